@@ -1,0 +1,95 @@
+// render: the model records and the drawing of meshes.
+//
+// One loaded model is one TModel. The mesh reader (meshreader.h) fills faces, verts, minZ
+// and height; for the character the skeleton reader (skelreader.h) then fills anim and
+// baseVerts; the animation player (anim/player.h) rewrites the pose and the x, y, z of
+// verts every frame. Lists are std::vector: growing one with resize() keeps its elements
+// and value-initialises (zero-fills) the new ones, which the readers rely on.
+//
+// Invariants the rest of the program relies on, which the readers enforce for every file
+// they accept: face counts are 0..4 and corner indices lie inside verts; weight nodes lie
+// in 0..nodeCount-1; a node's parent is -1 or an earlier node; every key frame holds
+// nodeCount node states; baseVerts has the length of verts once the skeleton is loaded.
+//
+// DrawModel sends every face in immediate mode in the model's own coordinates (z up).
+// DrawModelForCapture sends the same faces turned for the height-field capture: a vertex
+// (x, y, z) goes out as (-x, z, y), a normal likewise (a proper rotation, so windings and
+// culling are unchanged). Textured faces are drawn unlit with their texture, untextured
+// faces lit by light 0 in the default material. Both need a current GL context and leave
+// the matrix stacks alone; the texture/lighting state afterwards is the last face's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "anim/transform.h"
+
+struct TWeight {
+    int32_t node;
+    float weight;
+};
+
+struct TVert {
+    float x, y, z;
+    std::vector<TWeight> weights;
+};
+
+// One face of at most four corners; corners past count stay zero.
+struct TPoligon {
+    std::string texName;
+    int32_t count;
+    int32_t vertIdx[4];
+    float normals[4][3];
+    float texCoords[4][2];
+    uint32_t texId;
+    uint8_t textured;
+};
+
+struct TNode {
+    std::string name;
+    int32_t parent;
+};
+
+struct TNodeState {
+    TVec3 pos;
+    TVec3 rot;
+    TMatrix4 world;
+    TMatrix4 local;
+    TQuat quat;
+};
+
+struct TFrame {
+    std::vector<TNodeState> nodes;
+};
+
+struct TAction {
+    std::string name;
+    float speed;
+    int32_t frameCount;
+    std::vector<TFrame> frames;
+};
+
+struct TSkelAnim {
+    std::vector<TAction> actions;
+    std::vector<TNodeState> pose;
+    std::vector<TNode> nodes;
+    int32_t nodeCount;
+    int32_t prevFrame;
+    int32_t nextFrame;
+    int32_t prevAction;
+    int32_t curAction;
+    float t;
+};
+
+struct TModel {
+    std::vector<TPoligon> faces;
+    std::vector<TVert> verts;
+    std::vector<TVert> baseVerts;
+    TSkelAnim anim;
+    float minZ;
+    float height;
+};
+
+void DrawModel(const TModel& model);
+void DrawModelForCapture(const TModel& model);

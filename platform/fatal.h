@@ -1,0 +1,18 @@
+// fatal: the one report through which loading errors end the program.
+//
+// RaiseFatal(kind, message) shows a task-modal error box captioned "Application Error"
+// with the text "Exception <kind> in module <program file name> at <code address>." a
+// line break and the message, with a final "." added when the message lacks one, then
+// ends the process with status 1. Kinds: "EInOutError" for files, "EConvertError" for
+// numbers. InOutErrorText maps an operating-system error code to its message
+// (2 "File not found", 3 "Invalid filename", 4 "Too many open files", 5 "File access
+// denied", 100 "Read beyond end of file", 101 "Disk full", 106 "Invalid numeric input",
+// otherwise "I/O error <code>").
+#pragma once
+
+#include <string>
+
+std::string InOutErrorText(int code);
+std::string FatalReportText(const std::string& kind, const std::string& module, const void* address,
+                            const std::string& message);
+[[noreturn]] void RaiseFatal(const std::string& kind, const std::string& message);
