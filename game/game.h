@@ -8,7 +8,10 @@
 // Every call then walks and turns the player under the arrow keys, measures the frame time
 // (at most 100 ms), places the chase camera, draws the room, animates the character,
 // separates camera from player, resolves both against the height fields and draws the
-// player.
+// player. The start-up runs once, flagged, also for a room without faces; it ends the
+// program through the fatal report, naming the file, when the room has no vertex or the
+// character's first action stores fewer than the 10 key frames the walk cycle plays. A
+// frame time the timer reports below 0 counts as 0. A null activeKeys means no key held.
 //
 // GameRestoreContext() is for a freshly created context after a display-mode switch: it
 // uploads the textures again under their names and turns back-face culling on, once the
