@@ -1,0 +1,90 @@
+#include "collide/capture.h"
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>  // the GL headers of Windows need its calling conventions
+#endif
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+// Static storage: 23.6 MB of layers that can never fail to allocate at capture time.
+THeightLayer HeightLayers[kLayerCount];
+float DepthReadback[kTileSize * kTileSize];
+
+float CaptureLow = 0.0f, CaptureHigh = 0.0f;
+int32_t LayerIndex = 0, TileRow = 0, TileCol = 0;
+int32_t LayerCount = 0, TileRows = 0, TileCols = 0;
+uint8_t CaptureStart = 1;
+
+// The orthographic box of one tile: 100 x 100 units, from 1 to 1000 units below the eye.
+static const double kTileHalfWidth = 50.0;
+static const double kNear = 1.0;
+static const double kFar = 1000.0;
+static const double kTileSpacing = 100.0;
+
+void SetCaptureRange(float low, float high) {
+    CaptureLow = low;
+    CaptureHigh = high;
+}
+
+static float LayerLevel(int32_t k) {
+    if (LayerCount < 2) return CaptureLow;
+    double range = static_cast<double>(CaptureHigh) - CaptureLow;
+    return static_cast<float>(CaptureLow + static_cast<double>(k) / (LayerCount - 1) * range);
+}
+
+// Centre of tile index i of n in capture space: -100, 0, 100 for three tiles.
+static float TileCentre(int32_t i, int32_t n) {
+    return static_cast<float>((i - (n - 1) / 2.0) * kTileSpacing);
+}
+
+void BeginCaptureStep() {
+    if (CaptureStart) {
+        LayerIndex = 0;
+        TileRow = 0;
+        TileCol = 0;
+        TileRows = 3;
+        TileCols = 3;
+        LayerCount = kLayerCount;
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-kTileHalfWidth, kTileHalfWidth, -kTileHalfWidth, kTileHalfWidth, kNear, kFar);
+        glMatrixMode(GL_MODELVIEW);
+        glViewport(0, 0, kTileSize, kTileSize);
+        CaptureStart = 0;
+    }
+    float level = LayerLevel(LayerIndex);
+    HeightLayers[LayerIndex].level = level;
+    float x = TileCentre(TileRow, TileRows);
+    float z = TileCentre(TileCol, TileCols);
+    // Straight down capture -Y with capture +X (world -x) at the top of the picture.
+    gluLookAt(x, level, z, x, level - 10.0, z, 1.0, 0.0, 0.0);
+}
+
+bool EndCaptureStep() {
+    glReadPixels(0, 0, kTileSize, kTileSize, GL_DEPTH_COMPONENT, GL_FLOAT, DepthReadback);
+    float* layer = HeightLayers[LayerIndex].depth;
+    for (int i = 0; i < kTileSize; ++i) {
+        const float* src = DepthReadback + i * kTileSize;
+        float* dst = layer + (TileRow * kTileSize + i) * kGridSize + TileCol * kTileSize;
+        for (int j = 0; j < kTileSize; ++j) dst[j] = src[j];
+    }
+    // Layer fastest, then tile row, then tile column.
+    if (++LayerIndex <= LayerCount - 1) return false;
+    LayerIndex = 0;
+    if (++TileRow <= TileRows - 1) return false;
+    TileRow = 0;
+    if (++TileCol <= TileCols - 1) return false;
+    CaptureStart = 1;
+    return true;
+}
+
+void SetViewProjection(int32_t width, int32_t height) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(90.0, static_cast<double>(width) / height, kNear, kFar);
+    glMatrixMode(GL_MODELVIEW);
+    glViewport(0, 0, width, height);
+}

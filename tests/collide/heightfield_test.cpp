@@ -1,0 +1,577 @@
+#include "collide/heightfield.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "collide/capture.h"
+
+namespace {
+
+constexpr float kEmpty = std::numeric_limits<float>::quiet_NaN();  // no surface: the sample reads 1
+constexpr float kProbe = 5.0f;
+
+// Centre of the resolver's grid row R (world x) and column C (world y).
+float XOfRow(double row) { return static_cast<float>(150.0 - row * 300.0 / 767.0); }
+float YOfCol(double col) { return static_cast<float>(-150.0 + col * 300.0 / 767.0); }
+
+float& Sample(int layer, int row, int col) { return HeightLayers[layer].depth[row * kGridSize + col]; }
+
+void SetLevels(float first, float step) {
+    for (int k = 0; k < kLayerCount; ++k) HeightLayers[k].level = first + k * step;
+}
+
+// Writes what a capture would: in every layer, a ground g (one unit above its surface) shows
+// as (level - g) / 999 when the surface lies 1 to 1000 units below the level, else as 1.
+void FillGround(const std::function<float(int row, int col)>& ground) {
+    for (int r = 0; r < kGridSize; ++r) {
+        for (int c = 0; c < kGridSize; ++c) {
+            const float g = ground(r, c);
+            for (int k = 0; k < kLayerCount; ++k) {
+                const float below = HeightLayers[k].level - g;
+                Sample(k, r, c) = (below >= 0.0f && below <= 999.0f) ? below / 999.0f : 1.0f;
+            }
+        }
+    }
+}
+
+void FillDepth(float depth) {
+    for (auto& layer : HeightLayers) std::fill(std::begin(layer.depth), std::end(layer.depth), depth);
+}
+
+struct TPoint {
+    float x, y, groundZ, z;
+};
+
+void Resolve(TPoint& p, const TPushKernel& kernel = PushKernel) {
+    CollideHeightField(kernel, p.x, p.groundZ, p.z, p.y, kProbe);
+}
+
+// A resolved point is at rest: resolving it again makes one pass and moves nothing.
+void ExpectAtRest(TPoint p) {
+    const TPoint before = p;
+    Resolve(p);
+    EXPECT_EQ(CollidePasses, 1);
+    EXPECT_EQ(p.x, before.x);
+    EXPECT_EQ(p.y, before.y);
+}
+
+class HeightFieldTest : public testing::Test {
+protected:
+    void SetUp() override {
+        BuildPushKernel(PushKernel, 16);
+        CollisionFrameTime = 16.0f;
+        SetLevels(0.0f, 10.0f);
+    }
+};
+
+// ---- the push kernel
+
+struct KernelCellCase {
+    int row, col;
+    bool active;
+    float dist, dx, dy;
+    float tol;  // of dx and dy, by the digits given; dist is given to 4 decimals
+};
+
+class PushKernelCellTest : public testing::TestWithParam<KernelCellCase> {};
+
+TEST_P(PushKernelCellTest, HoldsItsDistanceAndPush) {
+    static TPushKernel kernel;
+    BuildPushKernel(kernel, 16);
+    const KernelCellCase& c = GetParam();
+    const TPushCell& cell = kernel[c.row][c.col];
+    ASSERT_EQ(cell.active, c.active ? 1 : 0);
+    if (!c.active) return;
+    EXPECT_NEAR(cell.dist, c.dist, 1e-4f);
+    EXPECT_NEAR(cell.dx, c.dx, c.tol);
+    EXPECT_NEAR(cell.dy, c.dy, c.tol);
+}
+
+INSTANTIATE_TEST_SUITE_P(Diameter16, PushKernelCellTest,
+                         testing::Values(KernelCellCase{15, 15, true, 0.7071f, 2.0170f, 2.0170f, 1e-4f},
+                                         KernelCellCase{16, 16, true, 0.7071f, -2.0170f, -2.0170f, 1e-4f},
+                                         KernelCellCase{8, 15, true, 7.5166f, 0.18864f, 0.012576f, 1e-5f},
+                                         KernelCellCase{7, 15, false, 0, 0, 0, 0},
+                                         KernelCellCase{0, 0, false, 0, 0, 0, 0},
+                                         KernelCellCase{31, 31, false, 0, 0, 0, 0}));
+
+TEST(PushKernel, Diameter16Has208ActiveCellsInRows8To23) {
+    static TPushKernel kernel;
+    BuildPushKernel(kernel, 16);
+    int active = 0;
+    for (int i = 0; i < kKernelSize; ++i) {
+        for (int j = 0; j < kKernelSize; ++j) {
+            if (!kernel[i][j].active) continue;
+            ++active;
+            EXPECT_TRUE(i >= 8 && i <= 23 && j >= 8 && j <= 23) << i << ", " << j;
+            // Opposite cells push in opposite directions.
+            EXPECT_EQ(kernel[31 - i][31 - j].dx, -kernel[i][j].dx);
+            EXPECT_EQ(kernel[31 - i][31 - j].dy, -kernel[i][j].dy);
+        }
+    }
+    EXPECT_EQ(active, 208);
+}
+
+TEST(PushKernel, CellsOutsideTheCircleKeepTheirOtherFields) {
+    static TPushKernel kernel;
+    for (auto& row : kernel)
+        for (auto& cell : row) cell = TPushCell{-1.0f, -2.0f, -3.0f, 1};
+    BuildPushKernel(kernel, 16);
+    EXPECT_EQ(kernel[7][15].active, 0);
+    EXPECT_EQ(kernel[7][15].dist, -1.0f);
+    EXPECT_EQ(kernel[7][15].dx, -2.0f);
+    EXPECT_EQ(kernel[7][15].dy, -3.0f);
+    EXPECT_EQ(kernel[0][31].active, 0);
+    EXPECT_EQ(kernel[0][31].dist, -1.0f);
+}
+
+// The radius is half the diameter as a real number: 17 reaches cells 8 to 8.5 away.
+struct KernelSizeCase {
+    int diameter;
+    int row, col;
+    bool active;
+};
+
+class PushKernelSizeTest : public testing::TestWithParam<KernelSizeCase> {};
+
+TEST_P(PushKernelSizeTest, RadiusIsHalfTheDiameter) {
+    static TPushKernel kernel;
+    BuildPushKernel(kernel, GetParam().diameter);
+    EXPECT_EQ(kernel[GetParam().row][GetParam().col].active, GetParam().active ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PushKernelSizeTest,
+                         testing::Values(KernelSizeCase{2, 15, 16, true},     // 0.71 from the centre
+                                         KernelSizeCase{2, 14, 15, false},    // 1.58
+                                         KernelSizeCase{16, 8, 12, false},    // 8.28
+                                         KernelSizeCase{17, 8, 12, true},     // 8.28 < 8.5
+                                         KernelSizeCase{17, 7, 15, false},    // 8.51
+                                         KernelSizeCase{0, 15, 15, false}));  // no circle at all
+
+TEST(PushKernel, DiameterTwoHasOnlyTheFourCentreCells) {
+    static TPushKernel kernel;
+    BuildPushKernel(kernel, 2);
+    int active = 0;
+    for (auto& row : kernel)
+        for (auto& cell : row) active += cell.active;
+    EXPECT_EQ(active, 4);
+    EXPECT_EQ(kernel[15][15].active + kernel[15][16].active + kernel[16][15].active + kernel[16][16].active, 4);
+}
+
+// ---- PickLayer
+
+struct PickCase {
+    const char* name;
+    float first, step;  // levels first + k step, then overridden below
+    int tiedFrom, tiedTo;  // layers tiedFrom..tiedTo get the level of tiedFrom (none if tiedFrom < 0)
+    float height;
+    int want;
+};
+
+class PickLayerTest : public testing::TestWithParam<PickCase> {};
+
+TEST_P(PickLayerTest, GivesLowestLevelStrictlyAbove) {
+    const PickCase& c = GetParam();
+    SetLevels(c.first, c.step);
+    if (c.tiedFrom >= 0)
+        for (int k = c.tiedFrom + 1; k <= c.tiedTo; ++k) HeightLayers[k].level = HeightLayers[c.tiedFrom].level;
+    EXPECT_EQ(PickLayer(c.height), c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PickLayerTest,
+    testing::Values(PickCase{"Between", 0, 10, -1, 0, 25, 3}, PickCase{"OnALevelTakesTheNext", 0, 10, -1, 0, 30, 4},
+                    PickCase{"BelowAll", 0, 10, -1, 0, -5, 0}, PickCase{"FarBelowAll", 0, 10, -1, 0, -5000, 0},
+                    PickCase{"AboveAll", 0, 10, -1, 0, 95, 9}, PickCase{"OnTheTopLevel", 0, 10, -1, 0, 90, 9},
+                    PickCase{"JustUnderTheTop", 0, 10, -1, 0, 89.99f, 9},
+                    PickCase{"OnTheBottomLevel", 0, 10, -1, 0, 0, 1},
+                    PickCase{"TiesGoToLowestIndex", 0, 10, 2, 5, 15, 2},
+                    PickCase{"AllEqualAbove", 7, 0, -1, 0, 3, 0}, PickCase{"AllEqualOnIt", 7, 0, -1, 0, 7, 9},
+                    PickCase{"DescendingLevels", 90, -10, -1, 0, 25, 6},
+                    PickCase{"NaNHeight", 0, 10, -1, 0, std::numeric_limits<float>::quiet_NaN(), 9}),
+    [](const testing::TestParamInfo<PickCase>& info) { return std::string(info.param.name); });
+
+// ---- the resolver on synthetic layers
+
+TEST_F(HeightFieldTest, FlatGroundMakesOnePassAndDoesNotMove) {
+    FillGround([](int, int) { return 0.0f; });
+    TPoint p{12.3f, -45.6f, 0.0f, 0.0f};
+    Resolve(p);
+    EXPECT_EQ(CollidePasses, 1);
+    EXPECT_EQ(p.x, 12.3f);
+    EXPECT_EQ(p.y, -45.6f);
+    EXPECT_NEAR(p.groundZ, 0.0f, 1e-4f);
+}
+
+TEST_F(HeightFieldTest, GroundHeightIsTheLayerLevelMinus999TimesTheSample) {
+    FillDepth(0.25f);
+    SetLevels(400.0f, 0.0f);  // every layer at 400: layer 0 is picked
+    TPoint p{0.0f, 0.0f, 0.0f, 0.0f};
+    Resolve(p);
+    EXPECT_EQ(CollidePasses, 1);
+    EXPECT_NEAR(p.groundZ, 400.0f - 0.25f * 999.0f, 1e-4f);
+}
+
+TEST_F(HeightFieldTest, LayerIsChosenFromGroundPlusProbe) {
+    // Every layer reads a different depth, so the ground shows which layer was read.
+    for (int k = 0; k < kLayerCount; ++k) std::fill(std::begin(HeightLayers[k].depth), std::end(HeightLayers[k].depth), 0.01f * k);
+    const struct {
+        float start;
+        int layer;
+    } cases[] = {{-3.0f, 1}, {4.0f, 1}, {5.0f, 2}, {30.0f, 4}, {200.0f, 9}};
+    for (const auto& c : cases) {
+        TPoint p{0.0f, 0.0f, c.start, 0.0f};
+        Resolve(p);
+        EXPECT_EQ(CollidePasses, 1);
+        EXPECT_NEAR(p.groundZ, 10.0f * c.layer - 0.01f * c.layer * 999.0f, 1e-3f) << "start " << c.start;
+    }
+}
+
+struct EaseCase {
+    float frameTime, want;
+};
+
+class DrawnHeightEaseTest : public HeightFieldTest, public testing::WithParamInterface<EaseCase> {};
+
+TEST_P(DrawnHeightEaseTest, MovesTowardTheGroundItWasGiven) {
+    FillGround([](int, int) { return 0.0f; });
+    CollisionFrameTime = GetParam().frameTime;
+    TPoint p{0.0f, 0.0f, 4.0f, 10.0f};  // ground 4 before the call, 0 after it
+    Resolve(p);
+    EXPECT_NEAR(p.groundZ, 0.0f, 1e-4f);
+    EXPECT_NEAR(p.z, GetParam().want, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, DrawnHeightEaseTest,
+                         testing::Values(EaseCase{0, 10}, EaseCase{25, 8.5f}, EaseCase{50, 7}, EaseCase{100, 4}));
+
+TEST_F(HeightFieldTest, DrawnHeightLandsExactlyAtOneHundredMilliseconds) {
+    FillGround([](int, int) { return 0.0f; });
+    CollisionFrameTime = 100.0f;
+    TPoint p{0.0f, 0.0f, 3.7f, -12.9f};
+    Resolve(p);
+    EXPECT_EQ(p.z, 3.7f);
+}
+
+// Each case marks one cell 2 units lower than the flat floor around it (not enough to
+// push): the ground read shows whether the point's own cell is that one.
+struct CellCase {
+    const char* name;
+    float x, y;
+    int row, col;
+};
+
+class GridCellTest : public HeightFieldTest, public testing::WithParamInterface<CellCase> {};
+
+TEST_P(GridCellTest, PointReadsItsOwnCell) {
+    const CellCase& c = GetParam();
+    FillGround([&](int r, int col) { return (r == c.row && col == c.col) ? -2.0f : 0.0f; });
+    TPoint p{c.x, c.y, 0.0f, 0.0f};
+    Resolve(p);
+    EXPECT_EQ(CollidePasses, 1);
+    EXPECT_NEAR(p.groundZ, -2.0f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GridCellTest,
+    testing::Values(CellCase{"OriginRoundsHalfToEven", 0.0f, 0.0f, 384, 384},
+                    CellCase{"PlusXMinusYCorner", 150.0f, -150.0f, 0, 0},
+                    CellCase{"MinusXPlusYCorner", -150.0f, 150.0f, 767, 767},
+                    CellCase{"JustPastTheEdgeRoundsOnto0", 150.1f, -150.1f, 0, 0},
+                    CellCase{"NearOriginDown", 0.2f, 0.2f, 383, 384},
+                    CellCase{"NearOriginUp", -0.5f, -0.5f, 385, 382},
+                    CellCase{"Inside", 10.0f, -37.25f, 358, 288}),
+    [](const testing::TestParamInfo<CellCase>& info) { return std::string(info.param.name); });
+
+struct OffGridCase {
+    const char* name;
+    float x, y;
+};
+
+class OffGridTest : public HeightFieldTest, public testing::WithParamInterface<OffGridCase> {};
+
+TEST_P(OffGridTest, KeepsGroundAndMakesNoPass) {
+    FillGround([](int, int) { return 0.0f; });
+    CollisionFrameTime = 50.0f;
+    TPoint p{GetParam().x, GetParam().y, 7.0f, 10.0f};
+    Resolve(p);
+    EXPECT_EQ(CollidePasses, 0);
+    EXPECT_EQ(p.groundZ, 7.0f);
+    EXPECT_NEAR(p.z, 8.5f, 1e-5f);  // the drawn height still eases
+    // Nothing moves (a NaN stays NaN).
+    EXPECT_TRUE(p.x == GetParam().x || (std::isnan(p.x) && std::isnan(GetParam().x)));
+    EXPECT_TRUE(p.y == GetParam().y || (std::isnan(p.y) && std::isnan(GetParam().y)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OffGridTest,
+                         testing::Values(OffGridCase{"PastPlusX", 151.0f, 0.0f}, OffGridCase{"PastMinusX", -151.0f, 0.0f},
+                                         OffGridCase{"PastMinusY", 0.0f, -151.0f}, OffGridCase{"PastPlusY", 0.0f, 151.0f},
+                                         OffGridCase{"FarAway", 1e30f, -1e30f},
+                                         OffGridCase{"InfiniteY", 0.0f, std::numeric_limits<float>::infinity()},
+                                         OffGridCase{"NaNX", std::numeric_limits<float>::quiet_NaN(), 0.0f}),
+                         [](const testing::TestParamInfo<OffGridCase>& info) { return std::string(info.param.name); });
+
+// Neighbours off the grid are skipped: standing at the very edge of flat ground is quiet.
+TEST_F(HeightFieldTest, CellsOffTheGridDoNotPush) {
+    FillGround([](int, int) { return 0.0f; });
+    const float corners[][2] = {{149.9f, -149.9f}, {149.9f, 149.9f}, {-149.9f, -149.9f}, {-149.9f, 149.9f}};
+    for (const auto& xy : corners) {
+        TPoint p{xy[0], xy[1], 0.0f, 0.0f};
+        Resolve(p);
+        EXPECT_EQ(CollidePasses, 1) << xy[0] << ", " << xy[1];
+        EXPECT_EQ(p.x, xy[0]);
+        EXPECT_EQ(p.y, xy[1]);
+    }
+}
+
+// Walls right at each edge of the grid push a point there back inside, reading nothing
+// outside the layers (the sanitizer build checks that).
+TEST_F(HeightFieldTest, WallsAtTheGridEdgesPushInward) {
+    FillGround([](int r, int c) { return (r < 3 || r > 764 || c < 3 || c > 764) ? kEmpty : 0.0f; });
+    const float corners[][2] = {{149.0f, -149.0f}, {149.0f, 149.0f}, {-149.0f, -149.0f}, {-149.0f, 149.0f}};
+    for (const auto& xy : corners) {
+        TPoint p{xy[0], xy[1], 0.0f, 0.0f};
+        Resolve(p);
+        EXPECT_GT(CollidePasses, 1);
+        EXPECT_LT(std::fabs(p.x), std::fabs(xy[0])) << xy[0] << ", " << xy[1];
+        EXPECT_LT(std::fabs(p.y), std::fabs(xy[1])) << xy[0] << ", " << xy[1];
+        ExpectAtRest(p);
+    }
+}
+
+// One neighbour 5 rows away differs from the point's own sample by diff: more than 5/999
+// pushes, up or down; exactly at the largest float difference not above 5/999 does not.
+struct ThresholdCase {
+    const char* name;
+    long double diff;  // exact: every value here is a float and 0.5 + diff is exact too
+    bool pushes;
+};
+
+const long double kLimit = 5.0L / 999.0L;
+const long double kUlpAbove = std::ldexp(1.0L, -24);  // float spacing in [0.5, 1)
+const long double kUlpBelow = std::ldexp(1.0L, -25);  // float spacing in [0.25, 0.5)
+const long double kUpAtLimit = std::floor(kLimit / kUlpAbove) * kUlpAbove;
+const long double kDownAtLimit = std::floor(kLimit / kUlpBelow) * kUlpBelow;
+
+class ThresholdTest : public HeightFieldTest, public testing::WithParamInterface<ThresholdCase> {};
+
+TEST_P(ThresholdTest, PushesOnlyBeyondFiveUnits) {
+    const ThresholdCase& c = GetParam();
+    FillDepth(0.5f);
+    SetLevels(600.0f, 0.0f);
+    const float neighbour = static_cast<float>(0.5L + c.diff);
+    ASSERT_EQ(static_cast<long double>(neighbour) - 0.5L, c.diff) << "the case must be exact";
+    for (auto& layer : HeightLayers) layer.depth[389 * kGridSize + 384] = neighbour;  // kernel cell (20, 15)
+    TPoint p{0.0f, 0.0f, 100.0f, 100.0f};
+    Resolve(p);
+    if (c.pushes) {
+        EXPECT_GT(CollidePasses, 1);
+        EXPECT_GT(p.x, 0.0f);  // the neighbour lies toward -x
+    } else {
+        EXPECT_EQ(CollidePasses, 1);
+        EXPECT_EQ(p.x, 0.0f);
+        EXPECT_EQ(p.y, 0.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ThresholdTest,
+    testing::Values(ThresholdCase{"Equal", 0.0L, false}, ThresholdCase{"UpAtTheLimit", kUpAtLimit, false},
+                    ThresholdCase{"UpJustPast", kUpAtLimit + kUlpAbove, true},
+                    ThresholdCase{"DownAtTheLimit", -kDownAtLimit, false},
+                    ThresholdCase{"DownJustPast", -(kDownAtLimit + kUlpBelow), true},
+                    ThresholdCase{"EightUnitsUp", std::floor(8.0L / 999 / kUlpAbove) * kUlpAbove, true},
+                    ThresholdCase{"EmptySpace", 0.5L, true}),
+    [](const testing::TestParamInfo<ThresholdCase>& info) { return std::string(info.param.name); });
+
+// A single wall cell at (row offset, column offset) from the point's own cell pushes it
+// directly away: rows grow toward -x, columns toward +y. (One cell alone pushes too weakly
+// to clear the circle within 100 passes, so only the direction is checked.)
+struct DirectionCase {
+    const char* name;
+    int dRow, dCol;
+    int signX, signY;  // expected direction of the move; 0: at most a small side drift
+};
+
+class PushDirectionTest : public HeightFieldTest, public testing::WithParamInterface<DirectionCase> {};
+
+TEST_P(PushDirectionTest, PushesAwayFromTheWallCell) {
+    const DirectionCase& c = GetParam();
+    const int wallRow = 384 + c.dRow, wallCol = 384 + c.dCol;
+    FillGround([&](int r, int col) { return (r == wallRow && col == wallCol) ? kEmpty : 0.0f; });
+    TPoint p{0.0f, 0.0f, 0.0f, 0.0f};
+    Resolve(p);
+    EXPECT_GT(CollidePasses, 1);
+    const float moveX = p.x, moveY = p.y;
+    // The kernel's centre lies half a cell off the point's own cell, so a straight push
+    // drifts a little sideways; the push along the wall's direction dominates.
+    if (c.signX != 0) {
+        EXPECT_GT(moveX * c.signX, 0.0f);
+    } else {
+        EXPECT_LT(std::fabs(moveX), 0.5f * std::fabs(moveY));
+    }
+    if (c.signY != 0) {
+        EXPECT_GT(moveY * c.signY, 0.0f);
+    } else {
+        EXPECT_LT(std::fabs(moveY), 0.5f * std::fabs(moveX));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PushDirectionTest,
+    testing::Values(DirectionCase{"WallTowardMinusX", 3, 0, +1, 0}, DirectionCase{"WallTowardPlusX", -3, 0, -1, 0},
+                    DirectionCase{"WallTowardPlusY", 0, 3, 0, -1}, DirectionCase{"WallTowardMinusY", 0, -3, 0, +1},
+                    DirectionCase{"WallDiagonal", 3, 3, +1, -1}, DirectionCase{"WallOtherDiagonal", -4, -4, -1, +1},
+                    // The first and last active cells of the circle's rows and columns.
+                    DirectionCase{"RimTowardMinusX", 8, 0, +1, 0}, DirectionCase{"RimTowardPlusX", -7, 0, -1, 0},
+                    DirectionCase{"RimTowardPlusY", 0, 8, 0, -1}, DirectionCase{"RimTowardMinusY", 0, -7, 0, +1}),
+    [](const testing::TestParamInfo<DirectionCase>& info) { return std::string(info.param.name); });
+
+// ---- walking against edges
+
+constexpr int kEdgeRow = 300;  // rows below it lie beyond the edge, toward +x
+const float kEdgeX = XOfRow(kEdgeRow - 0.5);
+constexpr float kStride = 0.022f * 16.0f;  // one frame of walking at 16 ms
+
+struct WalkResult {
+    TPoint p;
+    float maxX;
+};
+
+WalkResult WalkFrames(TPoint p, float dx, float dy, int frames) {
+    WalkResult w{p, p.x};
+    for (int i = 0; i < frames; ++i) {
+        w.p.x += dx;
+        w.p.y += dy;
+        Resolve(w.p);
+        w.maxX = std::max(w.maxX, w.p.x);
+    }
+    return w;
+}
+
+struct EdgeCase {
+    const char* name;
+    float beyond;  // ground beyond the edge, or kEmpty
+    bool crosses;
+};
+
+class WalkOverEdgeTest : public HeightFieldTest, public testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(WalkOverEdgeTest, StepsAreClimbedAndWallsHold) {
+    const EdgeCase& c = GetParam();
+    FillGround([&](int r, int) { return r < kEdgeRow ? c.beyond : 0.0f; });
+    const TPoint start{kEdgeX - 15.0f, 20.0f, 0.0f, 0.0f};
+    const WalkResult w = WalkFrames(start, kStride, 0.0f, 150);  // 52 units toward +x
+    if (c.crosses) {
+        EXPECT_GT(w.p.x, kEdgeX + 20.0f);
+        EXPECT_NEAR(w.p.groundZ, c.beyond, 1e-3f);
+    } else {
+        EXPECT_LT(w.maxX, kEdgeX);
+        EXPECT_GT(w.p.x, kEdgeX - 4.0f);  // it stopped at the edge, not before
+        EXPECT_NEAR(w.p.groundZ, 0.0f, 1e-3f);
+    }
+    EXPECT_NEAR(w.p.y, 20.0f, 1e-3f);  // an edge across the way pushes straight back
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, WalkOverEdgeTest,
+                         testing::Values(EdgeCase{"ThreeUnitStepUp", 3.0f, true},
+                                         EdgeCase{"ThreeUnitStepDown", -3.0f, true},
+                                         EdgeCase{"EightUnitStepUp", 8.0f, false},
+                                         EdgeCase{"EightUnitDrop", -8.0f, false},
+                                         EdgeCase{"WallAboveTheLayer", 30.0f, false},
+                                         EdgeCase{"Gap", kEmpty, false}),
+                         [](const testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HeightFieldTest, GroundFollowsUpAFlightOfThreeUnitSteps) {
+    // Steps of 3 every 20 rows toward +x: 0, 3, 6, ..., climbing through several layers.
+    FillGround([](int r, int) { return 3.0f * static_cast<float>((767 - r) / 20); });
+    TPoint p{XOfRow(700), 0.0f, 3.0f * ((767 - 700) / 20), 0.0f};
+    WalkResult w = WalkFrames(p, kStride, 0.0f, 300);  // about 105 units
+    const int row = static_cast<int>(std::nearbyint((1.0 - w.p.x / 150.0) * 383.5));
+    EXPECT_LT(row, 450);
+    EXPECT_NEAR(w.p.groundZ, 3.0f * static_cast<float>((767 - row) / 20), 1e-3f);
+}
+
+TEST_F(HeightFieldTest, WalkingObliquelyIntoAWallSlidesAlongIt) {
+    FillGround([](int r, int) { return r < kEdgeRow ? kEmpty : 0.0f; });
+    const TPoint start{kEdgeX - 10.0f, 0.0f, 0.0f, 0.0f};
+    const WalkResult w = WalkFrames(start, kStride * 0.7071f, kStride * 0.7071f, 150);
+    EXPECT_LT(w.maxX, kEdgeX);
+    EXPECT_GT(w.p.y, 30.0f);  // most of the sideways part of the walk survives
+}
+
+TEST_F(HeightFieldTest, CornerHoldsBothWays) {
+    constexpr int kEdgeCol = 470;  // columns past it lie toward +y
+    const float edgeY = YOfCol(kEdgeCol - 0.5);
+    FillGround([](int r, int c) { return (r < kEdgeRow || c >= kEdgeCol) ? kEmpty : 0.0f; });
+    const TPoint start{kEdgeX - 10.0f, edgeY - 10.0f, 0.0f, 0.0f};
+    WalkResult w = WalkFrames(start, kStride * 0.7071f, kStride * 0.7071f, 100);
+    EXPECT_LT(w.maxX, kEdgeX);
+    EXPECT_LT(w.p.y, edgeY);
+    EXPECT_GT(w.p.x, kEdgeX - 4.0f);
+    EXPECT_GT(w.p.y, edgeY - 4.0f);
+    ExpectAtRest(w.p);
+}
+
+// ---- the kernel and the pass limit
+
+TEST_F(HeightFieldTest, PushThatMovesNothingStopsAfterOneHundredPasses) {
+    static TPushKernel stuck;
+    for (auto& row : stuck)
+        for (auto& cell : row) cell = TPushCell{};
+    stuck[20][15] = TPushCell{4.5f, 0.0f, 0.0f, 1};  // a wall cell that marks a push of zero
+    FillGround([](int r, int c) { return (r == 389 && c == 384) ? kEmpty : 0.0f; });
+    TPoint p{0.0f, 0.0f, 2.0f, 0.0f};
+    Resolve(p, stuck);
+    EXPECT_EQ(CollidePasses, 100);
+    EXPECT_EQ(p.x, 0.0f);
+    EXPECT_EQ(p.y, 0.0f);
+    EXPECT_NEAR(p.groundZ, 0.0f, 1e-4f);
+}
+
+TEST_F(HeightFieldTest, OnlyActiveKernelCellsPush) {
+    FillGround([](int r, int c) { return (r == 389 && c == 384) ? kEmpty : 0.0f; });
+    static TPushKernel kernel;
+    BuildPushKernel(kernel, 16);
+    kernel[20][15].active = 0;  // the one cell over the wall
+    TPoint p{0.0f, 0.0f, 0.0f, 0.0f};
+    Resolve(p, kernel);
+    EXPECT_EQ(CollidePasses, 1);
+    EXPECT_EQ(p.x, 0.0f);
+}
+
+// Each call reads the kernel as it is at that call, also when the same kernel was changed
+// in place since the call before.
+TEST_F(HeightFieldTest, KernelChangesBetweenCallsTakeEffect) {
+    FillGround([](int r, int c) { return (r == 389 && c == 384) ? kEmpty : 0.0f; });
+    static TPushKernel kernel;
+    BuildPushKernel(kernel, 16);
+    TPoint p{0.0f, 0.0f, 0.0f, 0.0f};
+    Resolve(p, kernel);
+    EXPECT_GT(p.x, 0.0f);
+
+    for (auto& row : kernel)
+        for (auto& cell : row) cell.active = 0;
+    TPoint q{0.0f, 0.0f, 0.0f, 0.0f};
+    Resolve(q, kernel);
+    EXPECT_EQ(CollidePasses, 1);
+    EXPECT_EQ(q.x, 0.0f);
+
+    BuildPushKernel(kernel, 16);
+    for (auto& row : kernel)
+        for (auto& cell : row) cell.dx *= 2.0f;  // the same cells, pushing twice as hard
+    TPoint r{0.0f, 0.0f, 0.0f, 0.0f};
+    Resolve(r, kernel);
+    EXPECT_GT(CollidePasses, 1);
+    EXPECT_GT(r.x, 0.0f);
+    EXPECT_NE(r.x, p.x);
+    TPoint s{0.0f, 0.0f, 0.0f, 0.0f};
+    Resolve(s, PushKernel);
+    EXPECT_EQ(s.x, p.x);  // the unchanged kernel gives the first result again
+}
+
+}  // namespace
