@@ -1,14 +1,25 @@
 // BMP: uncompressed 24-bit BMP files into RGB pixels and texture objects.
 //
-// ReadBitmap reads the 54 header bytes, steps over biClrUsed colour-table entries, then
-// reads the pixel data (biSizeImage bytes, or width * height * 3 when it is 0) bottom row
-// first and swaps blue and red. Files outside the 24-bit, 40-byte-header, unpadded subset
-// are refused with a message box; on any failure pixels stays empty.
+// ReadBitmap reads the 14 + 40 header bytes with plain sequential reads, steps over
+// biClrUsed colour-table entries (bfOffBits is not used: the pixels follow the table),
+// then reads the pixel data, biSizeImage bytes or width * height * 3 when it is 0, bottom
+// row first, and swaps blue and red. pixels receives the width * height * 3 picture bytes;
+// surplus pixel-data bytes are read and dropped. Every failure shows a box captioned
+// "BMP Unit", leaves pixels empty and returns false: a file that cannot be opened
+// ("Error opening \"<path>"), a short colour table ("Error reading palette") or short pixel
+// data ("Error reading bitmap data"), and every file outside the subset this program
+// draws (a header under 54 bytes, an information header other than 40 bytes, compression,
+// a depth other than 24 bits, a width or height not above 0, rows that would need padding
+// because 3 * width is no multiple of 4, a picture over 2^31 bytes, a biSizeImage smaller
+// than the picture).
 //
-// LoadTexture(path, texId) makes one mipmapped GL_RGB texture object from the file, or
-// shows "Unable to load <path>" and ends the process with status 1. The pixels of every
-// texture it made are kept, so RestoreTextures can upload them again under the same names
-// into a freshly created context (after a display-mode switch) without reading any file.
+// SwapRedBlue(buffer, n) exchanges bytes 0 and 2 of the first n three-byte groups.
+//
+// LoadTexture(path, texId) makes one mipmapped GL_RGB texture object from the file
+// (GL_MODULATE, linear filters), or shows "Unable to load <path>" captioned "Loading
+// Textures" and ends the process with status 1. The pixels of every texture it made are
+// kept, so RestoreTextures can upload them again under the same names into a freshly
+// created context (after a display-mode switch) without reading any file.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,173 @@
+#include "model/meshreader.h"
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "model/BMP.h"
+#include "model/_StrMan.h"
+#include "platform/fatal.h"
+#include "platform/numconv.h"
+#include "platform/textfile.h"
+
+namespace {
+
+// Fields of a line are separated by spaces only.
+const std::string kSpace = " ";
+
+const char* const kUntextured = "NOTEXTURE";
+
+// A face's corner indices as the file gave them (base added), judged once all vertices are in.
+struct TCornerCheck {
+    size_t face;
+    size_t firstLine;
+    int64_t index[4];
+};
+
+struct TMeshReader {
+    TTextFile file;
+    std::string line;  // the line read last
+    std::string path;
+    TModel* model;
+    int32_t base;
+    std::vector<TCornerCheck> corners;
+};
+
+// Line 0 stands for the file as a whole.
+[[noreturn]] void Malformed(const TMeshReader& r, size_t line, const std::string& what) {
+    std::string where = line == 0 ? r.path : r.path + ", line " + std::to_string(line);
+    RaiseFatal("EInOutError", where + ": " + what);
+}
+
+// The next line, trimmed, in the reader's own buffer: valid until the next read.
+const std::string& NextLine(TMeshReader& r) {
+    TextReadLine(r.file, r.line);
+    TrimInPlace(r.line);
+    return r.line;
+}
+int32_t NextInt(TMeshReader& r) { return StrToInt(NextLine(r)); }
+float Real(const std::string& line, uint8_t word) { return StrToFloat(GetWord(line, kSpace, word)); }
+
+// A count of records that each take at least one line can never pass the lines left.
+void CheckCount(const TMeshReader& r, int32_t count, int32_t least, const char* what) {
+    if (count < least)
+        Malformed(r, r.file.lineNumber, std::string(what) + " " + std::to_string(count) + " is below " +
+                                            std::to_string(least));
+    if (static_cast<uint64_t>(count) > TextLinesLeft(r.file))
+        Malformed(r, r.file.lineNumber, std::string(what) + " " + std::to_string(count) +
+                                            " is more than the lines left in the file");
+}
+
+void ReadVertexBlock(TMeshReader& r) {
+    std::vector<TVert>& verts = r.model->verts;
+    int32_t count = NextInt(r);
+    CheckCount(r, count, 1, "vertex count");
+    if (verts.size() + static_cast<size_t>(count) > static_cast<size_t>(INT32_MAX))
+        Malformed(r, r.file.lineNumber, "too many vertices");
+    size_t base = verts.size();
+    verts.resize(base + static_cast<size_t>(count));
+    r.base = static_cast<int32_t>(base);
+    for (int32_t i = 0; i < count; ++i) {
+        TVert& v = verts[base + static_cast<size_t>(i)];
+        const std::string& position = NextLine(r);
+        v.x = Real(position, 1);
+        v.y = Real(position, 2);
+        v.z = Real(position, 3);
+        int32_t weights = NextInt(r);
+        CheckCount(r, weights, 0, "weight count");
+        v.weights.resize(static_cast<size_t>(weights));
+        for (TWeight& w : v.weights) {
+            const std::string& line = NextLine(r);
+            w.node = StrToInt(GetWord(line, kSpace, 1));
+            w.weight = Real(line, 2);
+        }
+    }
+}
+
+void ReadFace(TMeshReader& r) {
+    std::vector<TPoligon>& faces = r.model->faces;
+    faces.resize(faces.size() + 1);
+    TPoligon& face = faces.back();
+    face.texName = NextLine(r);
+    face.textured = face.texName != kUntextured;
+    int32_t count = NextInt(r);
+    if (count < 0 || count > 4)
+        Malformed(r, r.file.lineNumber, "a face has " + std::to_string(count) + " corners, 0 to 4 allowed");
+    face.count = count;
+    TCornerCheck check{faces.size() - 1, r.file.lineNumber + 1, {}};
+    for (int32_t j = 0; j < count; ++j) {
+        // Kept wide: a hostile index plus the base must not overflow before it is judged.
+        check.index[j] = static_cast<int64_t>(NextInt(r)) + r.base;
+        face.vertIdx[j] = check.index[j] >= 0 && check.index[j] <= INT32_MAX ? static_cast<int32_t>(check.index[j]) : -1;
+    }
+    if (count > 0) r.corners.push_back(check);
+    for (int32_t j = 0; j < count; ++j) {
+        const std::string& line = NextLine(r);
+        for (uint8_t k = 0; k < 3; ++k) face.normals[j][k] = Real(line, static_cast<uint8_t>(k + 1));
+    }
+    if (!face.textured) return;
+    for (int32_t j = 0; j < count; ++j) {
+        const std::string& line = NextLine(r);
+        face.texCoords[j][0] = Real(line, 1);
+        face.texCoords[j][1] = Real(line, 2);
+    }
+}
+
+// A face may come before its vertex block, so corners are judged against the final list.
+void CheckCorners(const TMeshReader& r) {
+    int64_t vertCount = static_cast<int64_t>(r.model->verts.size());
+    for (const TCornerCheck& check : r.corners) {
+        const TPoligon& face = r.model->faces[check.face];
+        for (int32_t j = 0; j < face.count; ++j) {
+            if (check.index[j] >= 0 && check.index[j] < vertCount) continue;
+            Malformed(r, check.firstLine + static_cast<size_t>(j),
+                      "corner vertex " + std::to_string(check.index[j]) + " lies outside the " +
+                          std::to_string(vertCount) + " vertices");
+        }
+    }
+}
+
+// Every distinct name is loaded once, at its first face, in order of first appearance.
+void LoadFaceTextures(const std::string& dir, TModel& model) {
+    std::unordered_map<std::string, uint32_t> firstOfName;
+    for (TPoligon& face : model.faces) {
+        auto known = firstOfName.find(face.texName);
+        if (known != firstOfName.end()) {
+            face.texId = known->second;
+            continue;
+        }
+        if (face.texName != kUntextured) LoadTexture(dir + face.texName, face.texId);
+        firstOfName.emplace(face.texName, face.texId);
+    }
+}
+
+}  // namespace
+
+void LoadMesh(const std::string& dir, const std::string& fileName, TModel& model) {
+    DecimalSeparator = '.';
+    TMeshReader r{TTextFile{}, std::string(), dir + fileName, &model, 0, {}};
+    int code = TextOpen(r.file, r.path);
+    if (code != 0) RaiseFatal("EInOutError", InOutErrorText(code));
+    do {
+        const std::string& line = NextLine(r);
+        if (line == "verts")
+            ReadVertexBlock(r);
+        else if (line == "face")
+            ReadFace(r);
+    } while (!TextEof(r.file));
+    TextClose(r.file);
+    if (model.verts.empty()) Malformed(r, 0, "the file holds no vertex");
+    CheckCorners(r);
+    LoadFaceTextures(dir, model);
+    model.minZ = ModelBound(model, 2, 0);
+    model.height = ModelBound(model, 2, 1) - model.minZ;
+}
+
+float ModelBound(const TModel& model, int axis, int mode) {
+    auto coordinate = [axis](const TVert& v) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; };
+    float bound = coordinate(model.verts[0]);
+    for (const TVert& v : model.verts) {
+        float c = coordinate(v);
+        if (mode == 0 ? c < bound : c > bound) bound = c;
+    }
+    return bound;
+}

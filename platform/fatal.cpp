@@ -1,0 +1,45 @@
+#include "platform/fatal.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/winapi.h"
+
+std::string InOutErrorText(int code) {
+    switch (code) {
+        case 2: return "File not found";
+        case 3: return "Invalid filename";
+        case 4: return "Too many open files";
+        case 5: return "File access denied";
+        case 100: return "Read beyond end of file";
+        case 101: return "Disk full";
+        case 106: return "Invalid numeric input";
+        default: return "I/O error " + std::to_string(code);
+    }
+}
+
+std::string ProgramFileName() {
+    char path[4096];
+    DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (length == 0 || length >= sizeof path) return "?";
+    std::string full(path, length);
+    size_t slash = full.find_last_of("\\/");
+    return slash == std::string::npos ? full : full.substr(slash + 1);
+}
+
+std::string FatalReportText(const std::string& kind, const std::string& module, const void* address,
+                            const std::string& message) {
+    char where[32];
+    std::snprintf(where, sizeof where, "%08" PRIXPTR, reinterpret_cast<uintptr_t>(address));
+    std::string ending = !message.empty() && message.back() == '.' ? "" : ".";
+    return "Exception " + kind + " in module " + module + " at " + where + ".\n" + message + ending;
+}
+
+void RaiseFatal(const std::string& kind, const std::string& message) {
+    // The caller's own code address, so that a report points into the reader that failed.
+    const void* address = __builtin_extract_return_addr(__builtin_return_address(0));
+    std::string text = FatalReportText(kind, ProgramFileName(), address, message);
+    MessageBoxA(nullptr, text.c_str(), "Application Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    std::exit(1);
+}

@@ -1,0 +1,42 @@
+// Message boxes of the Windows user interface, on SDL's message box.
+#include "platform/linux/winbox.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+    if (text == nullptr) text = "";
+    if (caption == nullptr) caption = "Error";
+    SDL_MessageBoxButtonData buttons[2];
+    int buttonCount = 0;
+    int closed = IDOK;  // what closing the box without a button answers
+    if ((type & 0x0Fu) == MB_YESNO) {
+        buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"};
+        buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"};
+        buttonCount = 2;
+        closed = IDNO;
+    } else {
+        buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"};
+        buttonCount = 1;
+    }
+    // Yes before No, as Windows shows them.
+    Uint32 flags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    switch (type & 0xF0u) {
+        case MB_ICONERROR: flags |= SDL_MESSAGEBOX_ERROR; break;
+        case MB_ICONWARNING: flags |= SDL_MESSAGEBOX_WARNING; break;
+        case MB_ICONINFORMATION:
+        case MB_ICONQUESTION: flags |= SDL_MESSAGEBOX_INFORMATION; break;
+        default: break;
+    }
+    // Task-modal means nothing here: the program has one thread and waits for the box anyway.
+    SDL_MessageBoxData data = {flags, nullptr, caption, text, buttonCount, buttons, nullptr};
+    int answer = -1;
+    if (SDL_ShowMessageBox(&data, &answer) != 0) {
+        // No display to show a box on: the message still reaches whoever started us.
+        std::fprintf(stderr, "%s: %s\n", caption, text);
+        std::fflush(stderr);
+        return 0;
+    }
+    return answer < 0 ? closed : answer;
+}

@@ -1,0 +1,116 @@
+// model_files: small files written by the model tests into a fresh folder of their own.
+//
+// FreshDir gives the running test an empty folder of its own under /tmp, with a trailing
+// '/'. The name follows from the test binary and the test's name, so that a death test's
+// child, which runs the test body again in a new process, finds the same folder.
+// WriteFile writes bytes as they are. Lines joins text lines with LF. BmpBytes builds a BMP
+// file from bottom-up BGR rows with every header field the tests vary.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+// Death tests read the box text from standard error; on Windows the box is real and
+// would wait for a user.
+#ifdef _WIN32
+#define SKIP_WHERE_BOXES_ARE_REAL() GTEST_SKIP() << "a real message box would wait for a user"
+#else
+#define SKIP_WHERE_BOXES_ARE_REAL() (void)0
+#endif
+
+inline std::string FreshDir() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+#ifdef _WIN32
+    size_t binary = 0;
+#else
+    size_t binary = std::hash<std::string>()(std::filesystem::read_symlink("/proc/self/exe").string());
+#endif
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kd_test_" + std::to_string(binary)) / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string() + "/";
+}
+
+inline std::string WriteFile(const std::string& dir, const std::string& name, const std::string& bytes) {
+    std::ofstream(dir + name, std::ios::binary) << bytes;
+    return dir + name;
+}
+
+inline std::string Lines(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+struct TBmpHeader {
+    int32_t width;
+    int32_t height;
+    uint32_t infoSize = 40;
+    uint16_t bits = 24;
+    uint32_t compression = 0;
+    uint32_t sizeImage = 0;
+    uint32_t colours = 0;
+    uint32_t offBits = 54;
+};
+
+inline void PutLE(std::string& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// bgr holds the pixel-data bytes as they stand in the file; the colour table is filled with 0xEE.
+inline std::string BmpBytes(const TBmpHeader& h, const std::vector<uint8_t>& bgr) {
+    std::string out = "BM";
+    PutLE(out, static_cast<uint32_t>(54 + 4 * h.colours + bgr.size()), 4);
+    PutLE(out, 0, 4);
+    PutLE(out, h.offBits, 4);
+    PutLE(out, h.infoSize, 4);
+    PutLE(out, static_cast<uint32_t>(h.width), 4);
+    PutLE(out, static_cast<uint32_t>(h.height), 4);
+    PutLE(out, 1, 2);
+    PutLE(out, h.bits, 2);
+    PutLE(out, h.compression, 4);
+    PutLE(out, h.sizeImage, 4);
+    PutLE(out, 2835, 4);
+    PutLE(out, 2835, 4);
+    PutLE(out, h.colours, 4);
+    PutLE(out, 0, 4);
+    out.append(4 * h.colours, '\xEE');
+    out.append(bgr.begin(), bgr.end());
+    return out;
+}
+
+// A w x h picture whose every pixel differs: pixel i holds B = i, G = 100 + i, R = 200 - i.
+inline std::vector<uint8_t> TestPixelsBGR(int w, int h) {
+    std::vector<uint8_t> bgr;
+    for (int i = 0; i < w * h; ++i) {
+        bgr.push_back(static_cast<uint8_t>(i));
+        bgr.push_back(static_cast<uint8_t>(100 + i));
+        bgr.push_back(static_cast<uint8_t>(200 - i));
+    }
+    return bgr;
+}
+
+inline std::vector<uint8_t> AsRGB(std::vector<uint8_t> bgr) {
+    for (size_t i = 0; i + 2 < bgr.size(); i += 3) std::swap(bgr[i], bgr[i + 2]);
+    return bgr;
+}
+
+// Death-test patterns match text literally.
+inline std::string Literal(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) out += '\\';
+        out += c;
+    }
+    return out;
+}

@@ -1,0 +1,72 @@
+#include "platform/fatal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// Death tests read the box text from standard error; on Windows the box is real and
+// would wait for a user.
+#ifdef _WIN32
+#define SKIP_WHERE_BOXES_ARE_REAL() GTEST_SKIP() << "a real message box would wait for a user"
+#else
+#define SKIP_WHERE_BOXES_ARE_REAL() (void)0
+#endif
+
+namespace {
+
+TEST(Fatal, InOutErrorTextTable) {
+    const std::pair<int, const char*> cases[] = {
+        {2, "File not found"},        {3, "Invalid filename"},     {4, "Too many open files"},
+        {5, "File access denied"},    {100, "Read beyond end of file"}, {101, "Disk full"},
+        {106, "Invalid numeric input"}, {0, "I/O error 0"},        {1, "I/O error 1"},
+        {32, "I/O error 32"},         {-5, "I/O error -5"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(InOutErrorText(c.first), c.second) << c.first;
+}
+
+struct ReportCase {
+    const char* message;
+    const char* shown;
+};
+
+TEST(Fatal, ReportTextAddsTheFinalDotOnlyWhenMissing) {
+    const ReportCase cases[] = {
+        {"File not found", "File not found."},
+        {"Ends with a dot.", "Ends with a dot."},
+        {"", "."},
+        {"'x' is not a valid integer value", "'x' is not a valid integer value."},
+        {"question?", "question?."},
+    };
+    const void* address = reinterpret_cast<const void*>(uintptr_t(0x4A2B1));
+    for (const ReportCase& c : cases) {
+        EXPECT_EQ(FatalReportText("EInOutError", "keldorin.exe", address, c.message),
+                  std::string("Exception EInOutError in module keldorin.exe at 0004A2B1.\n") + c.shown);
+    }
+}
+
+TEST(Fatal, AddressIsUpperCaseHexOfAtLeastEightDigits) {
+    std::vector<std::pair<uintptr_t, std::string>> cases = {{0x10, "00000010"}, {0xABCDEF12u, "ABCDEF12"}};
+    if (sizeof(uintptr_t) == 8) cases.push_back({static_cast<uintptr_t>(0x55AB12CD34EFull), "55AB12CD34EF"});
+    for (const auto& c : cases) {
+        EXPECT_EQ(FatalReportText("EConvertError", "m", reinterpret_cast<const void*>(c.first), "x."),
+                  "Exception EConvertError in module m at " + c.second + ".\nx.");
+    }
+}
+
+TEST(Fatal, ProgramFileNameIsTheBareName) {
+#ifdef _WIN32
+    EXPECT_EQ(ProgramFileName(), "platform_fatal_test.exe");
+#else
+    EXPECT_EQ(ProgramFileName(), "platform_fatal_test");
+#endif
+}
+
+TEST(FatalDeath, RaiseFatalShowsTheReportAndExitsWithOne) {
+    SKIP_WHERE_BOXES_ARE_REAL();
+    EXPECT_EXIT(RaiseFatal("EInOutError", "File not found"), ::testing::ExitedWithCode(1),
+                "^Application Error: Exception EInOutError in module platform_fatal_test at [0-9A-F]{8,}\\.\n"
+                "File not found\\.\n$");
+}
+
+}  // namespace

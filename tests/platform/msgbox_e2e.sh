@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Shows real boxes on a private Xvfb, finds each by its caption and answers it with a key.
+set -euo pipefail
+probe=$1
+display=""
+for n in $(seq 140 199); do
+  if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=:$n; break; fi
+done
+[ -n "$display" ] || { echo "no free display"; exit 1; }
+Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+# answer <caption> <kind> <key> <expected answer>
+answer() {
+  local out; out=$(mktemp)
+  "$probe" "$1" "$2" >"$out" &
+  local pid=$! id=""
+  for _ in $(seq 100); do
+    id=$(xwininfo -name "$1" 2>/dev/null | awk '/Window id:/ {print $4}') || true
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  [ -n "$id" ] || { echo "box '$1' never appeared"; kill $pid; return 1; }
+  sleep 0.3
+  xdotool key --window "$id" "$3"
+  local status=0
+  wait $pid || status=$?
+  local got; got=$(cat "$out")$status; rm -f "$out"
+  [ "$got" = "$4" ] || { echo "box '$1' answered $got after $3, expected $4"; return 1; }
+  echo "box '$1': $3 -> $got"
+}
+
+# The answer printed, then the exit status.
+answer "Probe Yes" yesno Return 60
+answer "Probe No" yesno Escape 70
+answer "Probe OK" ok Return 10
+answer "Application Error" fatal Return 1

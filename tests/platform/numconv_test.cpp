@@ -1,0 +1,148 @@
+#include "platform/numconv.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform/fatal.h"
+
+// Death tests read the box text from standard error; on Windows the box is real and
+// would wait for a user.
+#ifdef _WIN32
+#define SKIP_WHERE_BOXES_ARE_REAL() GTEST_SKIP() << "a real message box would wait for a user"
+#else
+#define SKIP_WHERE_BOXES_ARE_REAL() (void)0
+#endif
+
+namespace {
+
+struct IntCase {
+    const char* text;
+    bool valid;
+    int32_t value;
+};
+
+TEST(NumConv, Integers) {
+    const IntCase cases[] = {
+        {"0", true, 0},          {"42", true, 42},
+        {"-7", true, -7},        {"+7", true, 7},
+        {"007", true, 7},        {"2147483647", true, 2147483647},
+        {"-2147483648", true, std::numeric_limits<int32_t>::min()},
+        {"2147483648", false, 0}, {"-2147483649", false, 0},
+        {"99999999999999999999", false, 0},
+        {"", false, 0},          {"-", false, 0},
+        {"+", false, 0},         {" 1", false, 0},
+        {"1 ", false, 0},        {"1.0", false, 0},
+        {"8.5", false, 0},       {"0x10", false, 0},
+        {"$10", false, 0},       {"1e3", false, 0},
+        {"--1", false, 0},       {"1\t2", false, 0},
+    };
+    for (const IntCase& c : cases) {
+        int32_t value = 12345;
+        EXPECT_EQ(TryStrToInt(c.text, value), c.valid) << "'" << c.text << "'";
+        if (c.valid) EXPECT_EQ(value, c.value) << "'" << c.text << "'";
+        else EXPECT_EQ(value, 12345) << "'" << c.text << "' changed the output";
+    }
+}
+
+struct FloatCase {
+    const char* text;
+    bool valid;
+    float value;
+};
+
+TEST(NumConv, Reals) {
+    const FloatCase cases[] = {
+        {"0", true, 0.0f},         {"1.5", true, 1.5f},
+        {"-3.5", true, -3.5f},     {"+2", true, 2.0f},
+        {".5", true, 0.5f},        {"5.", true, 5.0f},
+        {"1e3", true, 1000.0f},    {"1E+3", true, 1000.0f},
+        {"2.5e-1", true, 0.25f},   {"-0", true, -0.0f},
+        {"0.1", true, 0.1f},       {"3.4028235e38", true, 3.4028235e38f},
+        {"1e-50", true, 0.0f},     {"1e-40", true, 1e-40f},
+        {"1e39", false, 0},        {"1e400", false, 0},
+        {"", false, 0},            {".", false, 0},
+        {"-", false, 0},           {"1e", false, 0},
+        {"1e+", false, 0},         {"e5", false, 0},
+        {"1,5", false, 0},         {" 1", false, 0},
+        {"1 ", false, 0},          {"1.5.2", false, 0},
+        {"inf", false, 0},         {"nan", false, 0},
+        {"0x1p3", false, 0},       {"1\t2", false, 0},
+    };
+    DecimalSeparator = '.';
+    for (const FloatCase& c : cases) {
+        float value = 123.0f;
+        EXPECT_EQ(TryStrToFloat(c.text, value), c.valid) << "'" << c.text << "'";
+        if (c.valid) EXPECT_EQ(value, c.value) << "'" << c.text << "'";
+        else EXPECT_EQ(value, 123.0f) << "'" << c.text << "' changed the output";
+    }
+}
+
+TEST(NumConv, RealsRoundToTheNearestFloat) {
+    // 16777217 lies halfway between two floats: ties go to the even one, 16777216.
+    // 0.1 and 1/3 must give exactly what the compiler's own rounding gives.
+    DecimalSeparator = '.';
+    float value = 0;
+    ASSERT_TRUE(TryStrToFloat("16777217", value));
+    EXPECT_EQ(value, 16777216.0f);
+    ASSERT_TRUE(TryStrToFloat("16777219", value));
+    EXPECT_EQ(value, 16777220.0f);
+    ASSERT_TRUE(TryStrToFloat("0.333333333333333333", value));
+    EXPECT_EQ(value, 1.0f / 3.0f);
+    // Just above the halfway point between 1 and the next float rounds up, not down.
+    ASSERT_TRUE(TryStrToFloat("1.0000000596046447753906250001", value));
+    EXPECT_EQ(value, std::nextafter(1.0f, 2.0f));
+    ASSERT_TRUE(TryStrToFloat("-1.401298464324817e-45", value));
+    EXPECT_EQ(value, -std::numeric_limits<float>::denorm_min());
+}
+
+TEST(NumConv, CommaLocaleDoesNotChangeTheSeparator) {
+#ifdef _WIN32
+    const char* set = std::setlocale(LC_ALL, "German_Germany.1252");
+    if (set == nullptr) GTEST_SKIP() << "no German locale here";
+#else
+    const char* set = std::setlocale(LC_ALL, "de_DE.UTF-8");
+    ASSERT_NE(set, nullptr) << "the de_DE.UTF-8 locale is not generated on this machine";
+#endif
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    DecimalSeparator = '.';
+    float value = 0;
+    EXPECT_TRUE(TryStrToFloat("1.5", value));
+    EXPECT_EQ(value, 1.5f);
+    EXPECT_FALSE(TryStrToFloat("1,5", value));
+    std::setlocale(LC_ALL, "C");
+}
+
+TEST(NumConv, SeparatorFollowsDecimalSeparator) {
+    DecimalSeparator = ',';
+    float value = 0;
+    EXPECT_TRUE(TryStrToFloat("2,25", value));
+    EXPECT_EQ(value, 2.25f);
+    EXPECT_FALSE(TryStrToFloat("2.25", value));
+    DecimalSeparator = '.';
+}
+
+TEST(NumConvDeath, BadIntegerEndsThroughTheFatalReport) {
+    SKIP_WHERE_BOXES_ARE_REAL();
+    std::string expected = "Application Error: Exception EConvertError in module " + ProgramFileName() +
+                           " at [0-9A-F]{8,}\\.\n'8\\.5' is not a valid integer value\\.\n";
+    EXPECT_EXIT(StrToInt("8.5"), ::testing::ExitedWithCode(1), "^" + expected + "$");
+}
+
+TEST(NumConvDeath, BadRealEndsThroughTheFatalReport) {
+    SKIP_WHERE_BOXES_ARE_REAL();
+    EXPECT_EXIT(StrToFloat("1,5"), ::testing::ExitedWithCode(1),
+                "Exception EConvertError in module [^ ]+ at [0-9A-F]{8,}\\.\n'1,5' is not a valid floating point "
+                "value\\.\n$");
+    EXPECT_EXIT(StrToFloat(""), ::testing::ExitedWithCode(1), "\n'' is not a valid floating point value\\.\n$");
+}
+
+TEST(NumConv, GoodTextConvertsWithoutEnding) {
+    EXPECT_EQ(StrToInt("-12"), -12);
+    EXPECT_EQ(StrToFloat("-1.25e1"), -12.5f);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include "platform/textfile.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string FreshDir() {
+    char pattern[] = "/tmp/kd_textfile_XXXXXX";
+    return std::string(mkdtemp(pattern)) + "/";
+}
+
+std::string WriteFile(const std::string& dir, const std::string& name, const std::string& bytes) {
+    std::ofstream(dir + name, std::ios::binary) << bytes;
+    return dir + name;
+}
+
+std::vector<std::string> ReadAllLines(TTextFile& file) {
+    std::vector<std::string> lines;
+    while (!TextEof(file)) lines.push_back(TextReadLine(file));
+    return lines;
+}
+
+struct LineCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+class LineRules : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineRules, SplitsAsTheFormatSays) {
+    const LineCase& c = GetParam();
+    std::string path = WriteFile(FreshDir(), "lines.txt", c.bytes);
+    TTextFile file{};
+    ASSERT_EQ(TextOpen(file, path), 0);
+    EXPECT_EQ(file.lineCount, c.lines.size());
+    EXPECT_EQ(ReadAllLines(file), c.lines);
+    EXPECT_EQ(file.lineNumber, c.lines.size());
+    TextClose(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextFile, LineRules,
+    ::testing::Values(LineCase{"lf", "a\nb\n", {"a", "b"}},
+                      LineCase{"crlf", "a\r\nb\r\n", {"a", "b"}},
+                      LineCase{"mixed", "a\r\nb\nc", {"a", "b", "c"}},
+                      LineCase{"lastWithoutLf", "a\nlast", {"a", "last"}},
+                      LineCase{"loneCrDropped", "a\rb\nc\r", {"ab", "c"}},
+                      LineCase{"emptyLines", "\n\r\n\n", {"", "", ""}},
+                      LineCase{"ctrlZEnds", "a\nb\x1a" "c\nd\n", {"a", "b"}},
+                      LineCase{"ctrlZFirst", "\x1a" "a\n", {}},
+                      LineCase{"empty", "", {}},
+                      LineCase{"nulKept", std::string("a\0b\n", 4), {std::string("a\0b", 3)}}),
+    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+TEST(TextFile, ReadingPastTheEndGivesEmptyLinesAndCountsOn) {
+    std::string path = WriteFile(FreshDir(), "one.txt", "only\n");
+    TTextFile file{};
+    ASSERT_EQ(TextOpen(file, path), 0);
+    EXPECT_EQ(TextLinesLeft(file), 1u);
+    EXPECT_EQ(TextReadLine(file), "only");
+    EXPECT_TRUE(TextEof(file));
+    EXPECT_EQ(TextLinesLeft(file), 0u);
+    EXPECT_EQ(TextReadLine(file), "");
+    EXPECT_EQ(TextReadLine(file), "");
+    EXPECT_EQ(file.lineNumber, 3u);
+    EXPECT_EQ(TextLinesLeft(file), 0u);
+}
+
+TEST(TextFile, LinesLeftCountsDown) {
+    std::string path = WriteFile(FreshDir(), "three.txt", "1\n2\n3");
+    TTextFile file{};
+    ASSERT_EQ(TextOpen(file, path), 0);
+    EXPECT_EQ(TextLinesLeft(file), 3u);
+    TextReadLine(file);
+    EXPECT_EQ(TextLinesLeft(file), 2u);
+}
+
+TEST(TextFile, LargeFileReadsWhole) {
+    // More than one read chunk, so the chunked reading must join the pieces correctly.
+    std::string bytes;
+    for (int i = 0; i < 30000; ++i) bytes += std::to_string(i) + "\r\n";
+    std::string path = WriteFile(FreshDir(), "big.txt", bytes);
+    TTextFile file{};
+    ASSERT_EQ(TextOpen(file, path), 0);
+    std::vector<std::string> lines = ReadAllLines(file);
+    ASSERT_EQ(lines.size(), 30000u);
+    for (int i = 0; i < 30000; i += 997) EXPECT_EQ(lines[static_cast<size_t>(i)], std::to_string(i));
+    EXPECT_EQ(lines.back(), "29999");
+}
+
+TEST(TextFile, OpenErrorsUseWindowsCodes) {
+    std::string dir = FreshDir();
+    TTextFile file{};
+    EXPECT_EQ(TextOpen(file, dir + "missing.nft"), 2);
+    EXPECT_EQ(TextOpen(file, dir + "nofolder/missing.nft"), 3);
+    EXPECT_EQ(TextOpen(file, dir), 5);  // a folder is not a file
+    if (geteuid() != 0) {  // root reads everything
+        std::string path = WriteFile(dir, "locked.nft", "x\n");
+        chmod(path.c_str(), 0);
+        EXPECT_EQ(TextOpen(file, path), 5);
+    }
+}
+
+TEST(TextFile, BackslashPathsOpenOnThisSystem) {
+    std::string dir = FreshDir();
+    mkdir((dir + "models").c_str(), 0755);
+    WriteFile(dir, "models/m.nft", "verts\n");
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    TTextFile file{};
+    ASSERT_EQ(TextOpen(file, ".\\models\\m.nft"), 0);
+    EXPECT_EQ(TextReadLine(file), "verts");
+}
+
+TEST(TextFile, NativePathMapsBackslashes) {
+    EXPECT_EQ(NativePath(".\\kafe\\model.nft"), "./kafe/model.nft");
+    EXPECT_EQ(NativePath("plain/name"), "plain/name");
+}
+
+struct TrimCase {
+    std::string in;
+    std::string out;
+};
+
+TEST(TextFile, TrimRemovesCodesUpTo32AtBothEnds) {
+    const TrimCase cases[] = {
+        {"  12  ", "12"},
+        {"\t\x01 a b \x1f\x20", "a b"},
+        {std::string("\0x\0", 3), "x"},
+        {"   ", ""},
+        {"", ""},
+        {"\x7f" "a\x7f", "\x7f" "a\x7f"},   // 127 is not trimmed
+        {"\xa0" "a", "\xa0" "a"},           // nor are bytes above 127
+        {"a\tb", "a\tb"},
+    };
+    for (const TrimCase& c : cases) EXPECT_EQ(Trim(c.in), c.out) << "input of " << c.in.size() << " bytes";
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include "platform/winapi.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string FreshDir() {
+    char pattern[] = "/tmp/kd_winbase_XXXXXX";
+    return std::string(mkdtemp(pattern)) + "/";
+}
+
+HANDLE OpenForReading(const std::string& path) {
+    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+}
+
+TEST(WinBase, SequentialReadsThenAShortOneAtTheEnd) {
+    std::string path = FreshDir() + "data.bin";
+    std::ofstream(path, std::ios::binary) << "0123456789";
+    HANDLE file = OpenForReading(path);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    char buffer[8] = {};
+    DWORD got = 99;
+    ASSERT_TRUE(ReadFile(file, buffer, 4, &got, nullptr));
+    EXPECT_EQ(got, 4u);
+    EXPECT_EQ(std::string(buffer, 4), "0123");
+    ASSERT_TRUE(ReadFile(file, buffer, 8, &got, nullptr));
+    EXPECT_EQ(got, 6u);  // the end of the file is no error
+    EXPECT_EQ(std::string(buffer, 6), "456789");
+    ASSERT_TRUE(ReadFile(file, buffer, 8, &got, nullptr));
+    EXPECT_EQ(got, 0u);
+    EXPECT_TRUE(CloseHandle(file));
+}
+
+TEST(WinBase, OpenFailuresSetWindowsCodes) {
+    std::string dir = FreshDir();
+    struct Case {
+        std::string path;
+        DWORD code;
+    };
+    const Case cases[] = {
+        {dir + "missing.bmp", 2},
+        {dir + "nofolder/missing.bmp", 3},
+        {dir, 5},
+        {"", 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(OpenForReading(c.path), INVALID_HANDLE_VALUE) << c.path;
+        EXPECT_EQ(GetLastError(), c.code) << c.path;
+    }
+}
+
+TEST(WinBase, BackslashesAreFolderSeparators) {
+    std::string dir = FreshDir();
+    std::ofstream(dir + "t.bmp", std::ios::binary) << "x";
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    HANDLE file = OpenForReading(".\\t.bmp");
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+}
+
+TEST(WinBase, ModuleFileNameIsThisProgram) {
+    char name[4096];
+    DWORD length = GetModuleFileNameA(nullptr, name, sizeof name);
+    ASSERT_GT(length, 0u);
+    EXPECT_EQ(std::strlen(name), length);
+    std::string full(name);
+    EXPECT_EQ(full.substr(full.find_last_of('/') + 1), "platform_winbase_test");
+    EXPECT_EQ(GetModuleFileNameA(GetModuleHandleA(nullptr), name, sizeof name), length);
+}
+
+TEST(WinBase, ModuleFileNameTooLongIsCutAndTerminated) {
+    char name[6];
+    std::memset(name, 'x', sizeof name);
+    EXPECT_EQ(GetModuleFileNameA(nullptr, name, sizeof name), 6u);
+    EXPECT_EQ(std::strlen(name), 5u);
+}
+
+TEST(WinBase, ModuleHandleOfTheProgramOnly) {
+    EXPECT_NE(GetModuleHandleA(nullptr), nullptr);
+    EXPECT_EQ(GetModuleHandleA(nullptr), GetModuleHandleA(nullptr));
+    EXPECT_EQ(GetModuleHandleA("user32.dll"), nullptr);
+}
+
+}  // namespace
