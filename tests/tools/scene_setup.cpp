@@ -1,0 +1,37 @@
+#include "tests/tools/scene_setup.h"
+
+#include <GL/gl.h>
+
+#include "collide/capture.h"
+#include "collide/heightfield.h"
+#include "model/meshreader.h"
+#include "model/skelreader.h"
+
+const std::string kRunDir = KELDORIN_RUN_DIR;
+
+void LoadRoom(TModel& room) { LoadMesh(kRunDir + "/kafe/", "model.nft", room); }
+
+void LoadRunner(TModel& runner)
+{
+    LoadMesh(kRunDir + "/models/", "characteranimation.nft", runner);
+    LoadSkeleton(kRunDir + "/models/", "characteranimation.nft", runner);
+}
+
+void CaptureRoom(const TModel& room)
+{
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glClearDepth(1.0);
+    glMatrixMode(GL_MODELVIEW);
+    SetCaptureRange(ModelBound(room, 1, 0) + 7, ModelBound(room, 1, 1) + 7);
+    do {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        BeginCaptureStep();
+        DrawModelForCapture(room);
+    } while (!EndCaptureStep());
+    BuildPushKernel(PushKernel, 16);
+}
+
+float RunnerProbe(const TModel& runner) { return runner.height / 2; }
