@@ -1,0 +1,106 @@
+// Program flow: the start-up question, the window cycles and the message loop.
+#include "shell/shell.h"
+
+#include <GL/gl.h>
+
+#include <cstring>
+
+#include "game/game.h"
+
+bool appRunning;
+bool wantFullscreen;
+TWindowState* activeWindow;
+
+void RequestQuit(TWindowState* window) {
+    PostMessageA(window->wnd, WM_QUIT, 0, 0);
+    appRunning = false;
+}
+
+void RequestModeSwitch(TWindowState* window) { PostMessageA(window->wnd, WM_SWITCHMODE, 0, 0); }
+
+void HandleShellKeys() {
+    if ((*activeKeys)[VK_ESCAPE]) RequestQuit(activeWindow);
+    if ((*activeKeys)[VK_F1]) RequestModeSwitch(activeWindow);
+}
+
+void InitRenderState(TWindowState* window, TKeyArray* keys) {
+    activeWindow = window;
+    activeKeys = keys;
+    glClearColor(0.3f, 0.3f, 0.3f, 0.5f);
+    glClearDepth(1.0);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_DEPTH_TEST);
+    glShadeModel(GL_SMOOTH);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+}
+
+namespace {
+
+// One window cycle's loop: a waiting message, else a frame while visible, else sleep.
+void RunMessageLoop(TWindowState* window, MSG* msg) {
+    for (;;) {
+        if (PeekMessageA(msg, window->wnd, 0, 0, PM_REMOVE)) {
+            if (msg->message == WM_QUIT) return;
+            TranslateMessage(msg);
+            DispatchMessageA(msg);
+        } else if (window->visible) {
+            const DWORD tick = GetTickCount();
+            HandleShellKeys();
+            window->lastTick = tick;
+            GameFrame();
+            SwapBuffers(window->dc);
+        } else {
+            WaitMessage();
+        }
+    }
+}
+
+}  // namespace
+
+void ShellMain(HINSTANCE instance) {
+    static TAppClass appClass;
+    static TWindowState window;
+    static TKeyArray keys;
+    static MSG msg;
+    appClass.instance = instance;
+    appClass.wndClassName = "OpenGL";
+    std::memset(&window, 0, sizeof(window));
+    window.keyState = &keys;
+    window.settings.appClass = &appClass;
+    window.settings.title = "KELDORIN v1.2 by Tolvaric";
+    window.settings.width = 640;
+    window.settings.height = 480;
+    window.settings.colorBits = 16;
+    window.settings.fullscreen = true;
+    std::memset(keys, 0, sizeof(keys));
+
+    if (MessageBoxA(nullptr, "Would You Like To Run In Fullscreen Mode?", "Start FullScreen?",
+                    MB_YESNO | MB_ICONQUESTION) == IDNO)
+        window.settings.fullscreen = false;
+
+    if (!RegisterAppClass(&appClass)) {
+        MessageBoxA(nullptr, "Error Registering Window Class!", "Error", MB_ICONWARNING);
+        return;
+    }
+
+    appRunning = true;
+    wantFullscreen = window.settings.fullscreen;
+    bool firstCycle = true;
+    while (appRunning) {
+        window.settings.fullscreen = wantFullscreen;
+        if (!OpenShellWindow(&window)) {
+            MessageBoxA(nullptr, "Error Creating OpenGL Window", "Error", MB_ICONWARNING);
+            appRunning = false;
+            continue;
+        }
+        InitRenderState(&window, &keys);
+        // A re-created context has none of the game's textures and culling is off in it.
+        if (!firstCycle) GameRestoreContext();
+        firstCycle = false;
+        RunMessageLoop(&window, &msg);
+        CloseShellWindow(&window);
+    }
+
+    UnregisterClassA(appClass.wndClassName, appClass.instance);
+    GameShutdown();
+}

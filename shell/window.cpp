@@ -1,0 +1,210 @@
+// The window, its rendering context, fullscreen switching and the window procedure.
+#include "shell/window.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cstring>
+
+#include "shell/shell.h"
+
+DEVMODEA savedDisplayMode;
+
+bool RegisterAppClass(TAppClass* appClass) {
+    WNDCLASSEXA wc;
+    std::memset(&wc, 0, sizeof(wc));
+    wc.cbSize = sizeof(WNDCLASSEXA);
+    wc.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
+    wc.lpfnWndProc = ShellWindowProc;
+    wc.cbClsExtra = 0;
+    wc.cbWndExtra = 0;
+    wc.hInstance = appClass->instance;
+    wc.hIcon = nullptr;
+    wc.hIconSm = nullptr;
+    wc.lpszMenuName = nullptr;
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<UINT_PTR>(12));  // a system-colour brush
+    wc.lpszClassName = appClass->wndClassName;
+    if (RegisterClassExA(&wc) == 0) {
+        MessageBoxA(nullptr, "RegisterClassEx Failed!", "Error", MB_ICONWARNING);
+        return false;
+    }
+    return true;
+}
+
+bool SwitchDisplayMode(int32_t width, int32_t height, int32_t bits) {
+    DEVMODEA mode;
+    std::memset(&mode, 0, sizeof(mode));
+    mode.dmSize = sizeof(DEVMODEA);
+    mode.dmPelsWidth = static_cast<DWORD>(width);
+    mode.dmPelsHeight = static_cast<DWORD>(height);
+    mode.dmBitsPerPel = static_cast<DWORD>(bits);
+    mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+    return ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
+}
+
+namespace {
+
+// Undoes the fullscreen switch of an opening that failed later on, so that the program does
+// not end with the display in our mode and the cursor hidden.
+void LeaveFailedFullscreen(TWindowState* window) {
+    if (!window->settings.fullscreen) return;
+    ChangeDisplaySettingsA(&savedDisplayMode, 0);
+    ShowCursor(TRUE);
+    window->settings.fullscreen = false;
+}
+
+void DestroyMadeWindow(TWindowState* window) {
+    DestroyWindow(window->wnd);
+    window->wnd = nullptr;
+    LeaveFailedFullscreen(window);
+}
+
+void ReleaseMadeDC(TWindowState* window) {
+    ReleaseDC(window->wnd, window->dc);
+    window->dc = nullptr;
+    DestroyMadeWindow(window);
+}
+
+}  // namespace
+
+bool OpenShellWindow(TWindowState* window) {
+    TWindowSettings& settings = window->settings;
+    PIXELFORMATDESCRIPTOR pfd;
+    std::memset(&pfd, 0, sizeof(pfd));
+    pfd.nSize = sizeof(PIXELFORMATDESCRIPTOR);
+    pfd.nVersion = 1;
+    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    pfd.iPixelType = PFD_TYPE_RGBA;
+    pfd.cColorBits = static_cast<BYTE>(settings.colorBits & 0xff);
+    pfd.cDepthBits = 16;
+    pfd.iLayerType = PFD_MAIN_PLANE;
+
+    RECT rect = {0, 0, settings.width, settings.height};
+    DWORD style = WS_OVERLAPPEDWINDOW;
+    DWORD exStyle = WS_EX_APPWINDOW;
+    const bool fullscreenOnEntry = settings.fullscreen;
+    if (settings.fullscreen) {
+        savedDisplayMode.dmSize = sizeof(DEVMODEA);
+        EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &savedDisplayMode);
+        if (SwitchDisplayMode(settings.width, settings.height, settings.colorBits)) {
+            ShowCursor(FALSE);
+            style = WS_POPUP;
+            exStyle |= WS_EX_TOPMOST;
+        } else {
+            // The text's "\n" is a backslash and an n, shown as they are.
+            MessageBoxA(nullptr, "Mode Switch Failed.\\nRunning In Windowed Mode.", "Error", MB_ICONWARNING);
+            settings.fullscreen = false;
+        }
+    }
+    if (!fullscreenOnEntry) AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_APPWINDOW);
+
+    window->wnd = CreateWindowExA(exStyle, settings.appClass->wndClassName, settings.title, style, 0, 0,
+                                  rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
+                                  settings.appClass->instance, window);
+    if (window->wnd == nullptr) {
+        LeaveFailedFullscreen(window);
+        return false;
+    }
+    window->dc = GetDC(window->wnd);
+    if (window->dc == nullptr) {
+        DestroyMadeWindow(window);
+        return false;
+    }
+    const int format = ChoosePixelFormat(window->dc, &pfd);
+    if (format == 0 || !SetPixelFormat(window->dc, format, &pfd)) {
+        ReleaseMadeDC(window);
+        return false;
+    }
+    window->glrc = wglCreateContext(window->dc);
+    if (window->glrc == nullptr) {
+        ReleaseMadeDC(window);
+        return false;
+    }
+    if (!wglMakeCurrent(window->dc, window->glrc)) {
+        wglDeleteContext(window->glrc);
+        window->glrc = nullptr;
+        ReleaseMadeDC(window);
+        return false;
+    }
+    ShowWindow(window->wnd, SW_SHOWNORMAL);
+    window->visible = true;
+    SetupProjection(settings.width, settings.height);
+    std::memset(*window->keyState, 0, sizeof(TKeyArray));
+    window->lastTick = GetTickCount();
+    return true;
+}
+
+void CloseShellWindow(TWindowState* window) {
+    if (window->wnd != nullptr) {
+        if (window->dc != nullptr) {
+            wglMakeCurrent(window->dc, nullptr);
+            if (window->glrc != nullptr) {
+                wglDeleteContext(window->glrc);
+                window->glrc = nullptr;
+            }
+            ReleaseDC(window->wnd, window->dc);
+            window->dc = nullptr;
+        }
+        DestroyWindow(window->wnd);
+        window->wnd = nullptr;
+    }
+    if (window->settings.fullscreen) {
+        ChangeDisplaySettingsA(&savedDisplayMode, 0);
+        ShowCursor(TRUE);
+    }
+}
+
+void SetupProjection(int32_t width, int32_t height) {
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    // A zero height gives an infinite (or NaN) aspect; exceptions are masked and the next
+    // non-zero size brings the picture back.
+    gluPerspective(90.0, static_cast<GLdouble>(width) / static_cast<GLdouble>(height), 1.0, 1000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+LRESULT CALLBACK ShellWindowProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    TWindowState* window = reinterpret_cast<TWindowState*>(GetWindowLongA(wnd, GWL_USERDATA));
+    if (message == WM_CREATE) {
+        const CREATESTRUCTA* creation = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        SetWindowLongA(wnd, GWL_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+        return 0;
+    }
+    // Before WM_CREATE there is no record to work on.
+    if (window == nullptr) return DefWindowProcA(wnd, message, wParam, lParam);
+    switch (message) {
+        case WM_SIZE:
+            if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) {
+                window->visible = true;
+                SetupProjection(LOWORD(lParam), HIWORD(lParam));
+                return 0;
+            }
+            if (wParam == SIZE_MINIMIZED) {
+                window->visible = false;
+                return 0;
+            }
+            break;
+        case WM_CLOSE:
+            RequestQuit(window);
+            return 0;
+        case WM_KEYDOWN:
+            if (wParam <= 255) (*window->keyState)[wParam] = 1;
+            return 0;
+        case WM_KEYUP:
+            if (wParam <= 255) (*window->keyState)[wParam] = 0;
+            return 0;
+        case WM_SYSCOMMAND:
+            if (wParam == SC_SCREENSAVE || wParam == SC_MONITORPOWER) return 0;
+            break;
+        case WM_SWITCHMODE:
+            wantFullscreen = !wantFullscreen;
+            PostMessageA(wnd, WM_QUIT, 0, 0);
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcA(wnd, message, wParam, lParam);
+}

@@ -1,0 +1,33 @@
+# The window layer and the shell under SDL's offscreen video (no X server), then the
+# end-to-end tests: the real program in an X server of its own, driven by real key presses.
+if(WIN32)
+  return()
+endif()
+
+# No display: SDL's offscreen video, boxes on standard error (the test sources make sure).
+
+add_executable(winuser_test winuser_test.cpp)
+target_link_libraries(winuser_test PRIVATE kd_platform GTest::gtest_main)
+gtest_discover_tests(winuser_test
+  PROPERTIES ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+
+if(NOT TARGET keldorin)
+  return()
+endif()
+
+add_executable(window_test window_test.cpp ${CMAKE_SOURCE_DIR}/shell/window.cpp ${CMAKE_SOURCE_DIR}/shell/shell.cpp)
+target_link_libraries(window_test PRIVATE kd_game kd_platform kd_shellstate GTest::gtest_main)
+gtest_discover_tests(window_test
+  PROPERTIES ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+
+# Each starts its own Xvfb on a free display; one at a time, so that their CPU and timing
+# observations are not disturbed by each other.
+foreach(name windowed fullscreen refused minimize missing_model missing_texture no_opengl)
+  add_test(NAME e2e_${name}
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e_${name}.sh $<TARGET_FILE:keldorin> ${KELDORIN_RUN_DIR})
+  set_tests_properties(e2e_${name} PROPERTIES LABELS e2e TIMEOUT 240 RESOURCE_LOCK keldorin_e2e)
+endforeach()
+add_test(NAME e2e_fullscreen16
+  COMMAND ${CMAKE_COMMAND} -E env E2E_DEPTH=16
+    bash ${CMAKE_CURRENT_LIST_DIR}/e2e_fullscreen.sh $<TARGET_FILE:keldorin> ${KELDORIN_RUN_DIR})
+set_tests_properties(e2e_fullscreen16 PROPERTIES LABELS e2e TIMEOUT 240 RESOURCE_LOCK keldorin_e2e)
