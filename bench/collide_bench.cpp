@@ -40,9 +40,9 @@ void CountPasses(benchmark::State& state, long passes) {
         benchmark::Counter(static_cast<double>(passes) / std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
-void BM_CollideFlatGround(benchmark::State& state) {
-    FillLayers([](int, int) { return 0.0f; });
-    float x = 12.3f, y = -45.6f, groundZ = 0.0f, z = 0.0f;
+// Calls at one spot, each starting where the call before left the point.
+void ResolveInPlace(benchmark::State& state, float x, float y) {
+    float groundZ = 0.0f, z = 0.0f;
     long passes = 0;
     for (auto _ : state) {
         CollideHeightField(PushKernel, x, groundZ, z, y, kProbe);
@@ -51,6 +51,11 @@ void BM_CollideFlatGround(benchmark::State& state) {
         benchmark::DoNotOptimize(y);
     }
     CountPasses(state, passes);
+}
+
+void BM_CollideFlatGround(benchmark::State& state) {
+    FillLayers([](int, int) { return 0.0f; });
+    ResolveInPlace(state, 12.3f, -45.6f);
 }
 BENCHMARK(BM_CollideFlatGround);
 
@@ -64,14 +69,7 @@ void BM_CollideCornerAtRest(benchmark::State& state) {
     FillLayers(Corner);
     float x = kCornerX - 1.0f, y = kCornerY - 1.0f, groundZ = 0.0f, z = 0.0f;
     CollideHeightField(PushKernel, x, groundZ, z, y, kProbe);
-    long passes = 0;
-    for (auto _ : state) {
-        CollideHeightField(PushKernel, x, groundZ, z, y, kProbe);
-        passes += CollidePasses;
-        benchmark::DoNotOptimize(x);
-        benchmark::DoNotOptimize(y);
-    }
-    CountPasses(state, passes);
+    ResolveInPlace(state, x, y);
 }
 BENCHMARK(BM_CollideCornerAtRest);
 

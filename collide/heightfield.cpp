@@ -63,70 +63,68 @@ int32_t PickLayer(float height) {
     return bestDist == none ? kLayerCount - 1 : best;
 }
 
-// The active cells of the kernel in loop order (kernel row outer, column inner), with the
-// grid offset each lies at and its push per pass, and the same cells as runs along kernel
-// rows for the quick test whether a pass pushes at all. Rebuilt only when the caller's
-// kernel differs from the one they were made from: the same as copying the kernel on
-// every call, without walking the 1024 cells each time.
-struct TActiveCell {
-    int32_t rowOffset, colOffset;  // grid offset from the point's own cell
-    int32_t offset;                // the same offset in samples
-    double pushX, pushY;           // dx / 40 and dy / 40
-};
-
+// The active cells of the kernel as runs along its rows, in the order a pass visits them
+// (kernel row outer, column inner), and the copy of the kernel they were made from. A call
+// whose kernel differs from that copy makes both again: the same as copying the kernel on
+// every call, without walking its 1024 cells each time.
 struct TActiveRun {
-    int32_t rowOffset;
-    int32_t colFirst, colLast;  // inclusive, as offsets from the point's own cell
+    int32_t kernelRow;
+    int32_t colFirst, colLast;  // inclusive kernel columns
 };
 
-static TPushKernel cachedKernel;
-static bool cacheValid = false;
-static TActiveCell activeCells[kKernelSize * kKernelSize];
-static int activeCount = 0;
-static TActiveRun activeRuns[kKernelSize * kKernelSize / 2];
+static TPushKernel kernelCopy;
+static bool kernelCopied = false;
+static TActiveRun activeRuns[kKernelSize * kKernelSize / 2];  // at most every other cell
 static int runCount = 0;
 
-static void PrepareKernel(const TPushKernel& kernel) {
-    if (cacheValid && std::memcmp(&cachedKernel, &kernel, sizeof(TPushKernel)) == 0) return;
-    std::memcpy(&cachedKernel, &kernel, sizeof(TPushKernel));
-    activeCount = 0;
+static const TPushKernel& UseKernel(const TPushKernel& kernel) {
+    if (kernelCopied && std::memcmp(&kernelCopy, &kernel, sizeof(TPushKernel)) == 0) return kernelCopy;
+    std::memcpy(&kernelCopy, &kernel, sizeof(TPushKernel));
+    kernelCopied = true;
+    runCount = 0;
     for (int kr = 0; kr < kKernelSize; ++kr) {
         for (int kc = 0; kc < kKernelSize; ++kc) {
-            const TPushCell& cell = kernel[kr][kc];
-            if (!cell.active) continue;
-            TActiveCell& a = activeCells[activeCount++];
-            a.rowOffset = kr - kKernelCentre;
-            a.colOffset = kc - kKernelCentre;
-            a.offset = a.rowOffset * kGridSize + a.colOffset;
-            a.pushX = static_cast<double>(cell.dx) / 40;
-            a.pushY = static_cast<double>(cell.dy) / 40;
-            const bool extends = runCount > 0 && activeRuns[runCount - 1].rowOffset == a.rowOffset &&
-                                 activeRuns[runCount - 1].colLast == a.colOffset - 1;
-            if (extends) {
-                activeRuns[runCount - 1].colLast = a.colOffset;
+            if (!kernelCopy[kr][kc].active) continue;
+            TActiveRun* last = runCount > 0 ? &activeRuns[runCount - 1] : nullptr;
+            if (last != nullptr && last->kernelRow == kr && last->colLast == kc - 1) {
+                last->colLast = kc;
             } else {
-                activeRuns[runCount++] = TActiveRun{a.rowOffset, a.colOffset, a.colOffset};
+                activeRuns[runCount++] = TActiveRun{kr, kc, kc};
             }
         }
     }
-    cacheValid = true;
+    return kernelCopy;
 }
 
-// Whether any active cell on the grid holds a wall sample. Most passes (all on open
-// floor) end here, with no branch per cell; only a pass that pushes walks the cells one
-// by one in order.
-static bool AnyWall(const float* depth, int32_t row, int32_t col, float ownDepth) {
-    bool wall = false;
+// One pass's push-out around grid cell (row, col): every active kernel cell over a wall
+// sample moves the point away from it. Most runs (all on open floor) hold no wall and are
+// dismissed with no branch per cell; only a run that holds one is walked cell by cell.
+static bool PushOut(const TPushKernel& kernel, const float* depth, int32_t row, int32_t col, float ownDepth,
+                    float& x, float& y) {
+    // Kernel column kc lies over grid column kc + shift; cells off the grid are skipped.
+    const int32_t shift = col - kKernelCentre;
+    bool pushed = false;
     for (int i = 0; i < runCount; ++i) {
         const TActiveRun& run = activeRuns[i];
-        const int32_t r = row + run.rowOffset;
+        const int32_t r = row + run.kernelRow - kKernelCentre;
         if (r < 0 || r >= kGridSize) continue;
-        const int32_t first = std::max(col + run.colFirst, 0);
-        const int32_t last = std::min(col + run.colLast, kGridSize - 1);
+        const int32_t first = std::max(run.colFirst + shift, 0);
+        const int32_t last = std::min(run.colLast + shift, kGridSize - 1);
         const float* line = depth + r * kGridSize;
+        bool wall = false;
         for (int32_t c = first; c <= last; ++c) wall |= std::fabs(line[c] - ownDepth) > kWallDepthFloat;
+        if (!wall) continue;
+        for (int32_t c = first; c <= last; ++c) {
+            float diff = line[c] - ownDepth;
+            if (std::fabs(diff) > kWallDepthFloat) {
+                const TPushCell& cell = kernel[run.kernelRow][c - shift];
+                x = static_cast<float>(x - static_cast<double>(cell.dx) / 40);
+                y = static_cast<float>(y + static_cast<double>(cell.dy) / 40);
+                pushed = true;
+            }
+        }
     }
-    return wall;
+    return pushed;
 }
 
 // Grid index of a world coordinate along one axis, rounded to nearest, halves to even
@@ -140,36 +138,18 @@ static bool GridIndex(double along, int32_t& index) {
 
 void CollideHeightField(const TPushKernel& kernel, float& x, float& groundZ, float& z, float& y, float probeHeight) {
     z = static_cast<float>(z + (static_cast<double>(groundZ) - z) * (CollisionFrameTime * 0.01));
-    PrepareKernel(kernel);
+    const TPushKernel& copy = UseKernel(kernel);
     CollidePasses = 0;
     bool pushed = true;
     while (pushed && CollidePasses < kMaxPasses) {
-        pushed = false;
         int32_t row, col;
         // Off the grid there is no sample: keep the ground height and stop.
         if (!GridIndex(-2.0 * x, row) || !GridIndex(2.0 * y, col)) break;
         ++CollidePasses;
         float probe = groundZ + probeHeight;
         const THeightLayer& layer = HeightLayers[PickLayer(probe)];
-        const float* own = layer.depth + row * kGridSize + col;
-        const float ownDepth = *own;
+        const float ownDepth = layer.depth[row * kGridSize + col];
         groundZ = static_cast<float>(layer.level - static_cast<double>(ownDepth) * 999);
-        if (!AnyWall(layer.depth, row, col, ownDepth)) break;
-        const bool inside = row >= kKernelCentre && row + (kKernelSize - 1 - kKernelCentre) < kGridSize &&
-                            col >= kKernelCentre && col + (kKernelSize - 1 - kKernelCentre) < kGridSize;
-        for (int i = 0; i < activeCount; ++i) {
-            const TActiveCell& cell = activeCells[i];
-            if (!inside) {
-                int32_t r = row + cell.rowOffset;
-                int32_t c = col + cell.colOffset;
-                if (r < 0 || r >= kGridSize || c < 0 || c >= kGridSize) continue;
-            }
-            float diff = own[cell.offset] - ownDepth;
-            if (std::fabs(diff) > kWallDepthFloat) {
-                x = static_cast<float>(x - cell.pushX);
-                y = static_cast<float>(y + cell.pushY);
-                pushed = true;
-            }
-        }
+        pushed = PushOut(copy, layer.depth, row, col, ownDepth, x, y);
     }
 }

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "collide/capture.h"
 
@@ -519,6 +522,61 @@ TEST_F(HeightFieldTest, CornerHoldsBothWays) {
 
 // ---- the kernel and the pass limit
 
+// Hand-made kernels whose pushes are large enough to carry the point a few cells in one
+// pass, so that the second pass finds no wall: the move shows each wall cell's share
+// (x - dx / 40, y + dy / 40), which kernel cell lies over which grid cell (kernel cell
+// (kr, kc) over grid cell (R + kr - 15, C + kc - 15)), and that the shares add up.
+struct HandCell {
+    int kr, kc;
+    float dx, dy;
+};
+
+struct HandKernelCase {
+    const char* name;
+    std::vector<HandCell> cells;
+    std::vector<std::pair<int, int>> walls;  // grid cells of empty space in a flat floor
+    int passes;
+    float x, y;  // where the point at (0, 0), in grid cell (384, 384), ends
+};
+
+void PrintTo(const HandKernelCase& c, std::ostream* os) { *os << c.name; }
+
+class HandKernelTest : public HeightFieldTest, public testing::WithParamInterface<HandKernelCase> {};
+
+TEST_P(HandKernelTest, EachWallCellPushesByItsShare) {
+    const HandKernelCase& c = GetParam();
+    static TPushKernel kernel;
+    for (auto& row : kernel)
+        for (auto& cell : row) cell = TPushCell{};
+    for (const HandCell& h : c.cells) kernel[h.kr][h.kc] = TPushCell{1.0f, h.dx, h.dy, 1};
+    FillGround([&](int r, int col) {
+        for (const auto& w : c.walls)
+            if (w.first == r && w.second == col) return kEmpty;
+        return 0.0f;
+    });
+    TPoint p{0.0f, 0.0f, 0.0f, 0.0f};
+    Resolve(p, kernel);
+    EXPECT_EQ(CollidePasses, c.passes);
+    EXPECT_EQ(p.x, c.x);
+    EXPECT_EQ(p.y, c.y);
+}
+
+// A move of (1, 0.5) takes the point to grid cell (381, 385), where no active cell lies
+// over a wall any more.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HandKernelTest,
+    testing::Values(HandKernelCase{"OneCell", {{20, 15, -40.0f, 20.0f}}, {{389, 384}}, 2, 1.0f, 0.5f},
+                    HandKernelCase{"FirstKernelCell", {{0, 0, -40.0f, 20.0f}}, {{369, 369}}, 2, 1.0f, 0.5f},
+                    HandKernelCase{"LastKernelCell", {{31, 31, -40.0f, 20.0f}}, {{400, 400}}, 2, 1.0f, 0.5f},
+                    HandKernelCase{"SharesOfAPassAddUp",
+                                   {{20, 15, -20.0f, 10.0f}, {20, 16, -20.0f, 10.0f}},
+                                   {{389, 384}, {389, 385}}, 2, 1.0f, 0.5f},
+                    HandKernelCase{"OppositeSharesCancel",
+                                   {{20, 15, -20.0f, 10.0f}, {20, 16, 20.0f, -10.0f}},
+                                   {{389, 384}, {389, 385}}, 100, 0.0f, 0.0f},
+                    HandKernelCase{"CellOverFloorDoesNotPush", {{20, 16, -40.0f, 20.0f}}, {{389, 384}}, 1, 0.0f, 0.0f}),
+    [](const testing::TestParamInfo<HandKernelCase>& info) { return std::string(info.param.name); });
+
 TEST_F(HeightFieldTest, PushThatMovesNothingStopsAfterOneHundredPasses) {
     static TPushKernel stuck;
     for (auto& row : stuck)
@@ -572,6 +630,28 @@ TEST_F(HeightFieldTest, KernelChangesBetweenCallsTakeEffect) {
     TPoint s{0.0f, 0.0f, 0.0f, 0.0f};
     Resolve(s, PushKernel);
     EXPECT_EQ(s.x, p.x);  // the unchanged kernel gives the first result again
+}
+
+// Switching between kernels many times keeps each call on the kernel it was given, and the
+// resolver's own bookkeeping of the kernel stays in bounds (the sanitizer build checks that).
+TEST_F(HeightFieldTest, ManyKernelSwitchesKeepEachKernelsResult) {
+    FillGround([](int r, int c) { return (r == 389 && c == 384) || (r == 392 && c == 381) ? kEmpty : 0.0f; });
+    static TPushKernel kernels[2];
+    BuildPushKernel(kernels[0], 16);
+    BuildPushKernel(kernels[1], 17);  // also reaches the second wall cell, 8.28 cells away
+    TPoint first[2];
+    for (int k = 0; k < 2; ++k) {
+        first[k] = TPoint{0.0f, 0.0f, 0.0f, 0.0f};
+        Resolve(first[k], kernels[k]);
+    }
+    ASSERT_NE(first[0].y, first[1].y);
+    for (int i = 0; i < 200; ++i) {
+        const int k = i % 2;
+        TPoint p{0.0f, 0.0f, 0.0f, 0.0f};
+        Resolve(p, kernels[k]);
+        ASSERT_EQ(p.x, first[k].x) << "call " << i;
+        ASSERT_EQ(p.y, first[k].y) << "call " << i;
+    }
 }
 
 }  // namespace
