@@ -1,5 +1,6 @@
 #include "model/meshreader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 
@@ -24,61 +25,41 @@ struct TCornerCheck {
 };
 
 struct TMeshReader {
-    TTextFile file;
-    std::string line;  // the line read last
-    std::string path;
+    TModelFile in;
     TModel* model;
     int32_t base;
     std::vector<TCornerCheck> corners;
 };
 
-// Line 0 stands for the file as a whole.
-[[noreturn]] void Malformed(const TMeshReader& r, size_t line, const std::string& what) {
-    std::string where = line == 0 ? r.path : r.path + ", line " + std::to_string(line);
-    RaiseFatal("EInOutError", where + ": " + what);
-}
-
-// The next line, trimmed, in the reader's own buffer: valid until the next read.
-const std::string& NextLine(TMeshReader& r) {
-    TextReadLine(r.file, r.line);
-    TrimInPlace(r.line);
-    return r.line;
-}
-int32_t NextInt(TMeshReader& r) { return StrToInt(NextLine(r)); }
-float Real(const std::string& line, uint8_t word) { return StrToFloat(GetWord(line, kSpace, word)); }
-
-// A count of records that each take at least one line can never pass the lines left.
-void CheckCount(const TMeshReader& r, int32_t count, int32_t least, const char* what) {
+void CheckAtLeast(const TMeshReader& r, int32_t count, int32_t least, const char* what) {
     if (count < least)
-        Malformed(r, r.file.lineNumber, std::string(what) + " " + std::to_string(count) + " is below " +
-                                            std::to_string(least));
-    if (static_cast<uint64_t>(count) > TextLinesLeft(r.file))
-        Malformed(r, r.file.lineNumber, std::string(what) + " " + std::to_string(count) +
-                                            " is more than the lines left in the file");
+        Malformed(r.in, r.in.file.lineNumber, std::string(what) + " " + std::to_string(count) + " is below " +
+                                                  std::to_string(least));
 }
 
+// The lists grow record by record rather than by the count at once: a count larger than
+// the rest of the file then ends, like any file cut short, at the first empty line read
+// past the end, and nothing is allocated for records that are not there.
 void ReadVertexBlock(TMeshReader& r) {
     std::vector<TVert>& verts = r.model->verts;
-    int32_t count = NextInt(r);
-    CheckCount(r, count, 1, "vertex count");
-    if (verts.size() + static_cast<size_t>(count) > static_cast<size_t>(INT32_MAX))
-        Malformed(r, r.file.lineNumber, "too many vertices");
-    size_t base = verts.size();
-    verts.resize(base + static_cast<size_t>(count));
-    r.base = static_cast<int32_t>(base);
+    int32_t count = NextInt(r.in);
+    CheckAtLeast(r, count, 1, "vertex count");
+    r.base = static_cast<int32_t>(verts.size());
     for (int32_t i = 0; i < count; ++i) {
-        TVert& v = verts[base + static_cast<size_t>(i)];
-        const std::string& position = NextLine(r);
-        v.x = Real(position, 1);
-        v.y = Real(position, 2);
-        v.z = Real(position, 3);
-        int32_t weights = NextInt(r);
-        CheckCount(r, weights, 0, "weight count");
-        v.weights.resize(static_cast<size_t>(weights));
-        for (TWeight& w : v.weights) {
-            const std::string& line = NextLine(r);
+        if (verts.size() == static_cast<size_t>(INT32_MAX)) Malformed(r.in, r.in.file.lineNumber, "too many vertices");
+        TVert& v = verts.emplace_back();
+        const std::string& position = NextLine(r.in);
+        v.x = RealWord(position, 1);
+        v.y = RealWord(position, 2);
+        v.z = RealWord(position, 3);
+        int32_t weights = NextInt(r.in);
+        CheckAtLeast(r, weights, 0, "weight count");
+        v.weights.reserve(std::min<size_t>(static_cast<size_t>(weights), TextLinesLeft(r.in.file)));
+        for (int32_t j = 0; j < weights; ++j) {
+            const std::string& line = NextLine(r.in);
+            TWeight& w = v.weights.emplace_back();
             w.node = StrToInt(GetWord(line, kSpace, 1));
-            w.weight = Real(line, 2);
+            w.weight = RealWord(line, 2);
         }
     }
 }
@@ -87,28 +68,28 @@ void ReadFace(TMeshReader& r) {
     std::vector<TPoligon>& faces = r.model->faces;
     faces.resize(faces.size() + 1);
     TPoligon& face = faces.back();
-    face.texName = NextLine(r);
+    face.texName = NextLine(r.in);
     face.textured = face.texName != kUntextured;
-    int32_t count = NextInt(r);
+    int32_t count = NextInt(r.in);
     if (count < 0 || count > 4)
-        Malformed(r, r.file.lineNumber, "a face has " + std::to_string(count) + " corners, 0 to 4 allowed");
+        Malformed(r.in, r.in.file.lineNumber, "a face has " + std::to_string(count) + " corners, 0 to 4 allowed");
     face.count = count;
-    TCornerCheck check{faces.size() - 1, r.file.lineNumber + 1, {}};
+    TCornerCheck check{faces.size() - 1, r.in.file.lineNumber + 1, {}};
     for (int32_t j = 0; j < count; ++j) {
         // Kept wide: a hostile index plus the base must not overflow before it is judged.
-        check.index[j] = static_cast<int64_t>(NextInt(r)) + r.base;
+        check.index[j] = static_cast<int64_t>(NextInt(r.in)) + r.base;
         face.vertIdx[j] = check.index[j] >= 0 && check.index[j] <= INT32_MAX ? static_cast<int32_t>(check.index[j]) : -1;
     }
     if (count > 0) r.corners.push_back(check);
     for (int32_t j = 0; j < count; ++j) {
-        const std::string& line = NextLine(r);
-        for (uint8_t k = 0; k < 3; ++k) face.normals[j][k] = Real(line, static_cast<uint8_t>(k + 1));
+        const std::string& line = NextLine(r.in);
+        for (uint8_t k = 0; k < 3; ++k) face.normals[j][k] = RealWord(line, static_cast<uint8_t>(k + 1));
     }
     if (!face.textured) return;
     for (int32_t j = 0; j < count; ++j) {
-        const std::string& line = NextLine(r);
-        face.texCoords[j][0] = Real(line, 1);
-        face.texCoords[j][1] = Real(line, 2);
+        const std::string& line = NextLine(r.in);
+        face.texCoords[j][0] = RealWord(line, 1);
+        face.texCoords[j][1] = RealWord(line, 2);
     }
 }
 
@@ -119,7 +100,7 @@ void CheckCorners(const TMeshReader& r) {
         const TPoligon& face = r.model->faces[check.face];
         for (int32_t j = 0; j < face.count; ++j) {
             if (check.index[j] >= 0 && check.index[j] < vertCount) continue;
-            Malformed(r, check.firstLine + static_cast<size_t>(j),
+            Malformed(r.in, check.firstLine + static_cast<size_t>(j),
                       "corner vertex " + std::to_string(check.index[j]) + " lies outside the " +
                           std::to_string(vertCount) + " vertices");
         }
@@ -143,19 +124,17 @@ void LoadFaceTextures(const std::string& dir, TModel& model) {
 }  // namespace
 
 void LoadMesh(const std::string& dir, const std::string& fileName, TModel& model) {
-    DecimalSeparator = '.';
-    TMeshReader r{TTextFile{}, std::string(), dir + fileName, &model, 0, {}};
-    int code = TextOpen(r.file, r.path);
-    if (code != 0) RaiseFatal("EInOutError", InOutErrorText(code));
+    TMeshReader r{TModelFile{}, &model, 0, {}};
+    OpenModelFile(r.in, dir, fileName);
     do {
-        const std::string& line = NextLine(r);
+        const std::string& line = NextLine(r.in);
         if (line == "verts")
             ReadVertexBlock(r);
         else if (line == "face")
             ReadFace(r);
-    } while (!TextEof(r.file));
-    TextClose(r.file);
-    if (model.verts.empty()) Malformed(r, 0, "the file holds no vertex");
+    } while (!TextEof(r.in.file));
+    TextClose(r.in.file);
+    if (model.verts.empty()) Malformed(r.in, 0, "the file holds no vertex");
     CheckCorners(r);
     LoadFaceTextures(dir, model);
     model.minZ = ModelBound(model, 2, 0);
@@ -170,4 +149,26 @@ float ModelBound(const TModel& model, int axis, int mode) {
         if (mode == 0 ? c < bound : c > bound) bound = c;
     }
     return bound;
+}
+
+void OpenModelFile(TModelFile& in, const std::string& dir, const std::string& fileName) {
+    DecimalSeparator = '.';
+    in.path = dir + fileName;
+    int code = TextOpen(in.file, in.path);
+    if (code != 0) RaiseFatal("EInOutError", InOutErrorText(code));
+}
+
+const std::string& NextLine(TModelFile& in) {
+    TextReadLine(in.file, in.line);
+    TrimInPlace(in.line);
+    return in.line;
+}
+
+int32_t NextInt(TModelFile& in) { return StrToInt(NextLine(in)); }
+
+float RealWord(const std::string& line, uint8_t word) { return StrToFloat(GetWord(line, kSpace, word)); }
+
+void Malformed(const TModelFile& in, size_t line, const std::string& what) {
+    std::string where = line == 0 ? in.path : in.path + ", line " + std::to_string(line);
+    RaiseFatal("EInOutError", where + ": " + what);
 }

@@ -19,25 +19,10 @@ void SetFaceState(const TPoligon& face) {
     }
 }
 
-}  // namespace
-
-void DrawModel(const TModel& model) {
-    for (const TPoligon& face : model.faces) {
-        SetFaceState(face);
-        glBegin(GL_POLYGON);
-        for (int32_t j = 0; j < face.count; ++j) {
-            const TVert& v = model.verts[face.vertIdx[j]];
-            glTexCoord2f(face.texCoords[j][0], face.texCoords[j][1]);
-            glNormal3f(face.normals[j][0], face.normals[j][1], face.normals[j][2]);
-            glVertex3f(v.x, v.y, v.z);
-        }
-        glEnd();
-    }
-}
-
 // The capture looks down the model's z axis: x is negated and y and z swap, a proper
 // rotation, so windings and culling stay as they are.
-void DrawModelForCapture(const TModel& model) {
+template <bool ForCapture>
+void DrawFaces(const TModel& model) {
     for (const TPoligon& face : model.faces) {
         SetFaceState(face);
         glBegin(GL_POLYGON);
@@ -45,9 +30,20 @@ void DrawModelForCapture(const TModel& model) {
             const TVert& v = model.verts[face.vertIdx[j]];
             const float* n = face.normals[j];
             glTexCoord2f(face.texCoords[j][0], face.texCoords[j][1]);
-            glNormal3f(-n[0], n[2], n[1]);
-            glVertex3f(-v.x, v.z, v.y);
+            if constexpr (ForCapture) {
+                glNormal3f(-n[0], n[2], n[1]);
+                glVertex3f(-v.x, v.z, v.y);
+            } else {
+                glNormal3f(n[0], n[1], n[2]);
+                glVertex3f(v.x, v.y, v.z);
+            }
         }
         glEnd();
     }
 }
+
+}  // namespace
+
+void DrawModel(const TModel& model) { DrawFaces<false>(model); }
+
+void DrawModelForCapture(const TModel& model) { DrawFaces<true>(model); }

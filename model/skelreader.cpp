@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/_StrMan.h"
+#include "model/meshreader.h"
 #include "platform/fatal.h"
 #include "platform/numconv.h"
 #include "platform/textfile.h"
@@ -13,51 +14,34 @@ namespace {
 const std::string kSpace = " ";
 
 struct TSkelReader {
-    TTextFile file;
-    std::string line;  // the line read last
-    std::string path;
+    TModelFile in;
     TModel* model;
     std::vector<size_t> actionLines;  // line of each action's keyword, for messages
     bool nodesRead;                   // a nodes section filled the current node list
 };
 
-// Line 0 stands for the file as a whole.
-[[noreturn]] void Malformed(const TSkelReader& r, size_t line, const std::string& what) {
-    std::string where = line == 0 ? r.path : r.path + ", line " + std::to_string(line);
-    RaiseFatal("EInOutError", where + ": " + what);
-}
-
-// The next line, trimmed, in the reader's own buffer: valid until the next read.
-const std::string& NextLine(TSkelReader& r) {
-    TextReadLine(r.file, r.line);
-    TrimInPlace(r.line);
-    return r.line;
-}
-int32_t NextInt(TSkelReader& r) { return StrToInt(NextLine(r)); }
-float Real(const std::string& line, uint8_t word) { return StrToFloat(GetWord(line, kSpace, word)); }
-
 void ReadAction(TSkelReader& r) {
     TSkelAnim& anim = r.model->anim;
-    size_t keywordLine = r.file.lineNumber;
+    size_t keywordLine = r.in.file.lineNumber;
     anim.actions.resize(anim.actions.size() + 1);
     r.actionLines.push_back(keywordLine);
     TAction& action = anim.actions.back();
-    action.name = NextLine(r);
-    action.speed = static_cast<float>(NextInt(r));
-    int32_t frames = NextInt(r);
+    action.name = NextLine(r.in);
+    action.speed = static_cast<float>(NextInt(r.in));
+    int32_t frames = NextInt(r.in);
     // Every key frame takes lines of its own in a frame section still to come.
-    if (frames < 0 || static_cast<uint64_t>(frames) > TextLinesLeft(r.file))
-        Malformed(r, r.file.lineNumber, "frame count " + std::to_string(frames) + " does not fit the file");
+    if (frames < 0 || static_cast<uint64_t>(frames) > TextLinesLeft(r.in.file))
+        Malformed(r.in, r.in.file.lineNumber, "frame count " + std::to_string(frames) + " does not fit the file");
     action.frameCount = frames;
     action.frames.resize(static_cast<size_t>(frames));
-    int32_t nodes = NextInt(r);
+    int32_t nodes = NextInt(r.in);
     // The node list is filled by a nodes section somewhere in the file, one line a node.
-    if (nodes < 0 || static_cast<uint64_t>(nodes) > r.file.lineCount)
-        Malformed(r, r.file.lineNumber, "node count " + std::to_string(nodes) + " does not fit the file");
+    if (nodes < 0 || static_cast<uint64_t>(nodes) > r.in.file.lineCount)
+        Malformed(r.in, r.in.file.lineNumber, "node count " + std::to_string(nodes) + " does not fit the file");
     // All actions move the one skeleton.
     if (anim.actions.size() > 1 && nodes != anim.nodeCount)
-        Malformed(r, r.file.lineNumber, "node count " + std::to_string(nodes) + " differs from the " +
-                                            std::to_string(anim.nodeCount) + " of the earlier actions");
+        Malformed(r.in, r.in.file.lineNumber, "node count " + std::to_string(nodes) + " differs from the " +
+                                                  std::to_string(anim.nodeCount) + " of the earlier actions");
     if (static_cast<size_t>(nodes) != anim.nodes.size()) r.nodesRead = false;
     anim.nodeCount = nodes;
     anim.nodes.resize(static_cast<size_t>(nodes));
@@ -66,32 +50,32 @@ void ReadAction(TSkelReader& r) {
 void ReadNodes(TSkelReader& r) {
     TSkelAnim& anim = r.model->anim;
     for (int32_t k = 0; k < anim.nodeCount; ++k) {
-        const std::string& line = NextLine(r);
+        const std::string& line = NextLine(r.in);
         TNode& node = anim.nodes[static_cast<size_t>(k)];
         node.name = GetWord(line, kSpace, 2);
         node.parent = StrToInt(GetWord(line, kSpace, 3));
         // World matrices are built in list order, so a parent must come first.
         if (node.parent != -1 && (node.parent < 0 || node.parent >= k))
-            Malformed(r, r.file.lineNumber, "node " + std::to_string(k) + " has parent " +
-                                                std::to_string(node.parent) + ", not -1 or an earlier node");
+            Malformed(r.in, r.in.file.lineNumber, "node " + std::to_string(k) + " has parent " +
+                                                      std::to_string(node.parent) + ", not -1 or an earlier node");
     }
     if (anim.nodeCount > 0) r.nodesRead = true;
 }
 
 void ReadFrames(TSkelReader& r) {
     TSkelAnim& anim = r.model->anim;
-    if (anim.actions.empty()) Malformed(r, r.file.lineNumber, "a frame section before any action");
+    if (anim.actions.empty()) Malformed(r.in, r.in.file.lineNumber, "a frame section before any action");
     TAction& action = anim.actions.back();
     for (TFrame& frame : action.frames) {
         frame.nodes.assign(static_cast<size_t>(anim.nodeCount), TNodeState{});
         for (TNodeState& state : frame.nodes) {
-            const std::string& line = NextLine(r);
-            state.pos = {Real(line, 2), Real(line, 3), Real(line, 4)};
-            state.rot = {Real(line, 5), Real(line, 6), Real(line, 7)};
+            const std::string& line = NextLine(r.in);
+            state.pos = {RealWord(line, 2), RealWord(line, 3), RealWord(line, 4)};
+            state.rot = {RealWord(line, 5), RealWord(line, 6), RealWord(line, 7)};
         }
         // Two lines of the exporter's own, not ours to read.
-        TextReadLine(r.file, r.line);
-        TextReadLine(r.file, r.line);
+        TextReadLine(r.in.file, r.in.line);
+        TextReadLine(r.in.file, r.in.line);
     }
 }
 
@@ -100,21 +84,21 @@ void CheckSkeleton(const TSkelReader& r) {
     const TModel& model = *r.model;
     const TSkelAnim& anim = model.anim;
     if (anim.nodeCount > 0 && !r.nodesRead)
-        Malformed(r, 0, "the skeleton's " + std::to_string(anim.nodeCount) + " nodes have no nodes section");
+        Malformed(r.in, 0, "the skeleton's " + std::to_string(anim.nodeCount) + " nodes have no nodes section");
     for (size_t a = 0; a < anim.actions.size(); ++a) {
         for (const TFrame& frame : anim.actions[a].frames) {
             if (frame.nodes.size() == static_cast<size_t>(anim.nodeCount)) continue;
-            Malformed(r, r.actionLines[a], "action '" + anim.actions[a].name + "' has key frames without a frame section");
+            Malformed(r.in, r.actionLines[a], "action '" + anim.actions[a].name + "' has key frames without a frame section");
         }
     }
     bool bindPose = !anim.actions.empty() && !anim.actions[0].frames.empty();
     for (size_t i = 0; i < model.verts.size(); ++i) {
         for (const TWeight& w : model.verts[i].weights) {
-            if (!bindPose) Malformed(r, 0, "vertex " + std::to_string(i) + " has weights but there is no bind pose "
-                                                                             "(frame 0 of the first action)");
+            if (!bindPose) Malformed(r.in, 0, "vertex " + std::to_string(i) + " has weights but there is no bind pose "
+                                                                                "(frame 0 of the first action)");
             if (w.node < 0 || w.node >= anim.nodeCount)
-                Malformed(r, 0, "vertex " + std::to_string(i) + " is weighted to node " + std::to_string(w.node) +
-                                    " of a skeleton of " + std::to_string(anim.nodeCount) + " nodes");
+                Malformed(r.in, 0, "vertex " + std::to_string(i) + " is weighted to node " + std::to_string(w.node) +
+                                       " of a skeleton of " + std::to_string(anim.nodeCount) + " nodes");
         }
     }
 }
@@ -166,20 +150,18 @@ void BuildBindSpace(TModel& model) {
 }  // namespace
 
 void LoadSkeleton(const std::string& dir, const std::string& fileName, TModel& model) {
-    DecimalSeparator = '.';
-    TSkelReader r{TTextFile{}, std::string(), dir + fileName, &model, {}, false};
-    int code = TextOpen(r.file, r.path);
-    if (code != 0) RaiseFatal("EInOutError", InOutErrorText(code));
+    TSkelReader r{TModelFile{}, &model, {}, false};
+    OpenModelFile(r.in, dir, fileName);
     do {
-        const std::string& line = NextLine(r);
+        const std::string& line = NextLine(r.in);
         if (line == "action")
             ReadAction(r);
         else if (line == "nodes")
             ReadNodes(r);
         else if (line == "frame")
             ReadFrames(r);
-    } while (!TextEof(r.file));
-    TextClose(r.file);
+    } while (!TextEof(r.in.file));
+    TextClose(r.in.file);
     CheckSkeleton(r);
     TSkelAnim& anim = model.anim;
     BuildFrameTransforms(anim);

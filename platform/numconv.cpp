@@ -1,8 +1,6 @@
 #include "platform/numconv.h"
 
 #include <charconv>
-#include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "platform/fatal.h"
@@ -28,54 +26,83 @@ bool TryStrToInt(const std::string& text, int32_t& value) {
     return true;
 }
 
-// Checks the grammar and copies the number into buf in the form from_chars reads: no '+',
-// '.' as the point. Returns the length, or 0 when the text is not a real number.
-static size_t NormaliseReal(const std::string& text, char* buf, size_t bufSize) {
-    size_t n = 0, i = 0, size = text.size();
-    if (size == 0 || size >= bufSize) return 0;
-    if (text[i] == '+' || text[i] == '-') {
-        if (text[i] == '-') buf[n++] = '-';
-        ++i;
-    }
+namespace {
+
+// The number as from_chars reads it, when the text itself is not: kept between calls.
+std::string normalised;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Checks the grammar; false when the text is not a real number. magnitude becomes the
+// power of ten of the first digit that is not zero (exponent included), which tells a
+// number too large for a float from one too small; it means nothing when every digit is
+// zero. plain tells whether from_chars can read the text as it stands (no '+', '.' as
+// the separator).
+bool ScanReal(const std::string& text, int64_t& magnitude, bool& plain) {
+    size_t i = 0;
+    const size_t size = text.size();
+    plain = DecimalSeparator == '.';
+    if (i < size && (text[i] == '+' || text[i] == '-')) plain = plain && text[i++] == '-';
     size_t digits = 0;
-    while (i < size && text[i] >= '0' && text[i] <= '9') buf[n++] = text[i++], ++digits;
-    if (i < size && text[i] == DecimalSeparator) {
-        buf[n++] = '.';
-        ++i;
-        while (i < size && text[i] >= '0' && text[i] <= '9') buf[n++] = text[i++], ++digits;
+    bool significant = false;
+    int64_t lead = 0;
+    for (; i < size && IsDigit(text[i]); ++i, ++digits) {
+        if (significant) ++lead;
+        else significant = text[i] != '0';
     }
-    if (digits == 0) return 0;
+    if (i < size && text[i] == DecimalSeparator) {
+        int64_t place = -1;
+        for (++i; i < size && IsDigit(text[i]); ++i, ++digits, --place) {
+            if (!significant && text[i] != '0') {
+                significant = true;
+                lead = place;
+            }
+        }
+    }
+    if (digits == 0) return false;
+    int64_t exponent = 0;
     if (i < size && (text[i] == 'e' || text[i] == 'E')) {
-        buf[n++] = 'e';
-        ++i;
-        if (i < size && (text[i] == '+' || text[i] == '-')) {
-            if (text[i] == '-') buf[n++] = '-';
+        bool negative = false;
+        if (++i < size && (text[i] == '+' || text[i] == '-')) {
+            negative = text[i] == '-';
+            plain = plain && negative;
             ++i;
         }
         size_t expDigits = 0;
-        while (i < size && text[i] >= '0' && text[i] <= '9') buf[n++] = text[i++], ++expDigits;
-        if (expDigits == 0) return 0;
+        for (; i < size && IsDigit(text[i]); ++i, ++expDigits) {
+            // Far beyond any float either way; capped so that the sum cannot overflow.
+            if (exponent < 1000000000) exponent = exponent * 10 + (text[i] - '0');
+        }
+        if (expDigits == 0) return false;
+        if (negative) exponent = -exponent;
     }
-    if (i != size) return 0;
-    buf[n] = '\0';
-    return n;
+    if (i != size) return false;
+    magnitude = lead + exponent;
+    return true;
 }
 
+}  // namespace
+
 bool TryStrToFloat(const std::string& text, float& value) {
-    char buf[512];
-    size_t n = NormaliseReal(text, buf, sizeof buf);
-    if (n == 0) return false;
+    int64_t magnitude = 0;
+    bool plain = true;
+    if (!ScanReal(text, magnitude, plain)) return false;
+    const std::string* readable = &text;
+    if (!plain) {
+        normalised.clear();
+        for (char c : text)
+            if (c != '+') normalised += c == DecimalSeparator ? '.' : c;
+        readable = &normalised;
+    }
+    const char* first = readable->data();
+    const char* last = first + readable->size();
     float result = 0.0f;
-    auto [ptr, ec] = std::from_chars(buf, buf + n, result, std::chars_format::general);
-    if (ptr != buf + n) return false;
+    auto [ptr, ec] = std::from_chars(first, last, result, std::chars_format::general);
+    if (ptr != last) return false;
     if (ec == std::errc::result_out_of_range) {
         // Below the least denormal rounds to zero; above the greatest float is refused.
-        double wide = 0.0;
-        auto [widePtr, wideEc] = std::from_chars(buf, buf + n, wide, std::chars_format::general);
-        (void)widePtr;
-        bool tiny = wideEc == std::errc() ? std::fabs(wide) < 1.0 : std::strstr(buf, "e-") != nullptr;
-        if (!tiny) return false;
-        result = buf[0] == '-' ? -0.0f : 0.0f;
+        if (magnitude >= 0) return false;
+        result = *first == '-' ? -0.0f : 0.0f;
     } else if (ec != std::errc()) {
         return false;
     }

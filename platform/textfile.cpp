@@ -90,8 +90,7 @@ void TrimInPlace(std::string& line) {
 }
 
 std::string Trim(const std::string& line) {
-    size_t first = 0, last = line.size();
-    while (first < last && static_cast<unsigned char>(line[first]) <= 32) ++first;
-    while (last > first && static_cast<unsigned char>(line[last - 1]) <= 32) --last;
-    return line.substr(first, last - first);
+    std::string trimmed = line;
+    TrimInPlace(trimmed);
+    return trimmed;
 }

@@ -7,7 +7,7 @@
 // data. TextReadLine past the end gives "" (lineNumber still counts up); the form that
 // takes a string fills it in place, reusing its storage. TextEof says
 // whether the data is used up. TextLinesLeft is the number of lines not yet read: readers
-// use it to refuse a count that the rest of the file could never hold. Trim removes the
+// use it to bound what they allocate for a count the rest of the file may not hold. Trim removes the
 // characters with codes 0 to 32 from both ends (TrimInPlace likewise, in place). NativePath turns the program's '\'
 // separators into this system's.
 #pragma once

@@ -65,9 +65,14 @@ TEST_F(MeshReader, WorkedExample) {
     // The mesh alone leaves the skeleton empty.
     EXPECT_TRUE(m.baseVerts.empty());
     EXPECT_TRUE(m.anim.actions.empty());
+    EXPECT_TRUE(m.anim.pose.empty());
+    EXPECT_TRUE(m.anim.nodes.empty());
     EXPECT_EQ(m.anim.nodeCount, 0);
     EXPECT_EQ(m.anim.prevFrame, 0);
+    EXPECT_EQ(m.anim.nextFrame, 0);
+    EXPECT_EQ(m.anim.prevAction, 0);
     EXPECT_EQ(m.anim.curAction, 0);
+    EXPECT_EQ(m.anim.t, 0.0f);
 }
 
 TEST_F(MeshReader, EachVertexBlockIsTheBaseOfTheFacesAfterIt) {
@@ -214,7 +219,7 @@ TEST_F(MeshReader, HeightIsAFloatDifference) {
 struct FailCase {
     const char* name;
     std::string text;
-    std::string message;  // after the report's first line, before the final dot
+    std::string message;  // after the report's first line, before the final dot; '@' stands for the path
 };
 void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 
@@ -225,18 +230,12 @@ TEST_P(MeshReaderFails, EndsWithTheReport) {
     const FailCase& c = GetParam();
     std::string dir = FreshDir();
     WriteFile(dir, "bad.nft", c.text);
-    std::string message = c.message;
-    size_t at = message.find("@");
-    if (at != std::string::npos) message.replace(at, 1, dir + "bad.nft");
-    std::string kind = message.find("is not a valid") != std::string::npos ? "EConvertError" : "EInOutError";
     EXPECT_EXIT(
         {
             TModel m{};
             LoadMesh(dir, "bad.nft", m);
         },
-        ::testing::ExitedWithCode(1),
-        "^Application Error: Exception " + kind + " in module " + Literal(ProgramFileName()) +
-            " at [0-9A-F]{8,}\\.\n" + Literal(message) + "\\.\n$");
+        ::testing::ExitedWithCode(1), ReaderFailurePattern(c.message, dir + "bad.nft"));
 }
 
 const std::string kTail = Lines({"0 0 1", "0 0 1", "0 0 1"});
@@ -258,11 +257,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"noVertexAtAll", Lines({"# nothing", "face", "NOTEXTURE", "0"}), "@: the file holds no vertex"},
         FailCase{"emptyFile", "", "@: the file holds no vertex"},
         FailCase{"zeroVertices", Lines({"verts", "0"}), "@, line 2: vertex count 0 is below 1"},
+        FailCase{"countBeyondTheLinesLeft", Lines({"verts", "3", "0 0 0", "0"}), "'' is not a valid floating point value"},
         FailCase{"hugeVertexCount", Lines({"verts", "2000000000", "0 0 0", "0"}),
-                 "@, line 2: vertex count 2000000000 is more than the lines left in the file"},
+                 "'' is not a valid floating point value"},
         FailCase{"negativeWeights", Lines({"verts", "1", "0 0 0", "-1"}), "@, line 4: weight count -1 is below 0"},
         FailCase{"hugeWeightCount", Lines({"verts", "1", "0 0 0", "2147483647", "0 1"}),
-                 "@, line 4: weight count 2147483647 is more than the lines left in the file"},
+                 "'' is not a valid integer value"},
         FailCase{"fiveCorners", kWorkedExample + Lines({"face", "NOTEXTURE", "5", "0", "1", "2", "0", "1"}),
                  "@, line 21: a face has 5 corners, 0 to 4 allowed"},
         FailCase{"negativeCorners", kWorkedExample + Lines({"face", "NOTEXTURE", "-1"}),
@@ -284,9 +284,7 @@ TEST(MeshReaderDeath, MissingFileIsFileNotFound) {
             TModel m{};
             LoadMesh(dir, "characteranimation.nft", m);
         },
-        ::testing::ExitedWithCode(1),
-        "^Application Error: Exception EInOutError in module " + Literal(ProgramFileName()) +
-            " at [0-9A-F]{8,}\\.\nFile not found\\.\n$");
+        ::testing::ExitedWithCode(1), ReaderFailurePattern("File not found", ""));
 }
 
 TEST(MeshReaderDeath, MissingTextureShowsBothBoxesAndExitsWithOne) {

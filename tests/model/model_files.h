@@ -4,7 +4,8 @@
 // '/'. The name follows from the test binary and the test's name, so that a death test's
 // child, which runs the test body again in a new process, finds the same folder.
 // WriteFile writes bytes as they are. Lines joins text lines with LF. BmpBytes builds a BMP
-// file from bottom-up BGR rows with every header field the tests vary.
+// file from bottom-up BGR rows with every header field the tests vary. ReaderFailurePattern
+// is the death-test pattern of a model reader's fatal report.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "platform/fatal.h"
 
 // Death tests read the box text from standard error; on Windows the box is real and
 // would wait for a user.
@@ -113,4 +116,14 @@ inline std::string Literal(const std::string& text) {
         out += c;
     }
     return out;
+}
+
+// The whole standard-error text of a reader's fatal report: message without its final dot,
+// '@' in it standing for the file's path; number messages are conversion errors.
+inline std::string ReaderFailurePattern(std::string message, const std::string& path) {
+    size_t at = message.find('@');
+    if (at != std::string::npos) message.replace(at, 1, path);
+    std::string kind = message.find("is not a valid") != std::string::npos ? "EConvertError" : "EInOutError";
+    return "^Application Error: Exception " + kind + " in module " + Literal(ProgramFileName()) +
+           " at [0-9A-F]{8,}\\.\n" + Literal(message) + "\\.\n$";
 }

@@ -235,15 +235,10 @@ TEST_P(SkelReaderFails, EndsWithTheReport) {
     const SkelFailCase& c = GetParam();
     std::string dir = FreshDir();
     WriteFile(dir, "bad.nft", c.text);
-    std::string message = c.message;
-    size_t at = message.find("@");
-    if (at != std::string::npos) message.replace(at, 1, dir + "bad.nft");
-    std::string kind = message.find("is not a valid") != std::string::npos ? "EConvertError" : "EInOutError";
     TModel m{};
     LoadMesh(dir, "bad.nft", m);
     EXPECT_EXIT(LoadSkeleton(dir, "bad.nft", m), ::testing::ExitedWithCode(1),
-                "^Application Error: Exception " + kind + " in module " + Literal(ProgramFileName()) +
-                    " at [0-9A-F]{8,}\\.\n" + Literal(message) + "\\.\n$");
+                ReaderFailurePattern(c.message, dir + "bad.nft"));
 }
 
 const std::string kOneVertex = MeshText({{0, 0, 0, {}}});  // 4 lines
@@ -294,8 +289,7 @@ TEST(SkelReaderDeath, MissingFileIsFileNotFound) {
     std::string dir = FreshDir();
     TModel m{};
     EXPECT_EXIT(LoadSkeleton(dir, "characteranimation.nft", m), ::testing::ExitedWithCode(1),
-                "^Application Error: Exception EInOutError in module " + Literal(ProgramFileName()) +
-                    " at [0-9A-F]{8,}\\.\nFile not found\\.\n$");
+                ReaderFailurePattern("File not found", ""));
 }
 
 }  // namespace

@@ -99,6 +99,44 @@ TEST(NumConv, RealsRoundToTheNearestFloat) {
     EXPECT_EQ(value, -std::numeric_limits<float>::denorm_min());
 }
 
+struct LongRealCase {
+    std::string text;
+    bool valid;
+    float value;
+};
+
+// Length is no limit, and whether a number is too large or too small follows from its
+// value, not from the sign of its exponent.
+TEST(NumConv, LongRealsAreJudgedByTheirValue) {
+    const std::string zeros(400, '0');
+    const LongRealCase cases[] = {
+        {"1." + zeros + zeros, true, 1.0f},
+        {"-0." + zeros + zeros + "25e801", true, -2.5f},
+        {"1" + zeros + "e-10", false, 0},           // 1e390
+        {"1" + zeros + "e-370", true, 1e30f},
+        {"0." + zeros + "1e400", true, 0.1f},
+        {"0." + zeros + "1e-3", true, 0.0f},          // 1e-404
+        {"-0." + zeros + "1", true, -0.0f},
+        {"0." + zeros + "1e500", false, 0},         // 1e99
+        {"1e99999999999999999999", false, 0},
+        {"1e-99999999999999999999", true, 0.0f},
+        {zeros + "7", true, 7.0f},
+        {"1." + zeros + "x", false, 0},
+    };
+    DecimalSeparator = '.';
+    for (const LongRealCase& c : cases) {
+        const std::string shown = c.text.substr(0, 12) + "... (" + std::to_string(c.text.size()) + " characters)";
+        float value = 123.0f;
+        EXPECT_EQ(TryStrToFloat(c.text, value), c.valid) << shown;
+        if (c.valid) {
+            EXPECT_EQ(value, c.value) << shown;
+            EXPECT_EQ(std::signbit(value), std::signbit(c.value)) << shown;
+        } else {
+            EXPECT_EQ(value, 123.0f) << shown << " changed the output";
+        }
+    }
+}
+
 TEST(NumConv, CommaLocaleDoesNotChangeTheSeparator) {
 #ifdef _WIN32
     const char* set = std::setlocale(LC_ALL, "German_Germany.1252");

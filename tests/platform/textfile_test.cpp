@@ -139,8 +139,16 @@ TEST(TextFile, TrimRemovesCodesUpTo32AtBothEnds) {
         {"\x7f" "a\x7f", "\x7f" "a\x7f"},   // 127 is not trimmed
         {"\xa0" "a", "\xa0" "a"},           // nor are bytes above 127
         {"a\tb", "a\tb"},
+        {"  lead", "lead"},
+        {"trail \r", "trail"},
+        {"\x20", ""},
     };
-    for (const TrimCase& c : cases) EXPECT_EQ(Trim(c.in), c.out) << "input of " << c.in.size() << " bytes";
+    for (const TrimCase& c : cases) {
+        EXPECT_EQ(Trim(c.in), c.out) << "input of " << c.in.size() << " bytes";
+        std::string inPlace = c.in;
+        TrimInPlace(inPlace);
+        EXPECT_EQ(inPlace, c.out) << "in place, input of " << c.in.size() << " bytes";
+    }
 }
 
 }  // namespace
