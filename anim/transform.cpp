@@ -57,10 +57,12 @@ void QuatSlerp(TQuat& result, const TQuat& from, const TQuat& to, float t)
         w0 = 1.0f - t;
         w1 = t;
     } else {
-        const float omega = std::acos(d);
-        const float s = std::sin(omega);
-        w0 = std::sin((1.0f - t) * omega) / s;
-        w1 = std::sin(t * omega) / s;
+        // Trigonometry in double, rounded once: glibc's and msvcrt's float functions differ
+        // in the last bit, the correctly rounded double results do not.
+        const float omega = static_cast<float>(std::acos(static_cast<double>(d)));
+        const float s = Sin32(omega);
+        w0 = Sin32((1.0f - t) * omega) / s;
+        w1 = Sin32(t * omega) / s;
     }
 
     result.x = w0 * f[0] + w1 * g[0];

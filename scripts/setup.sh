@@ -10,7 +10,7 @@ packages=(
   imagemagick locales
   xvfb xdotool x11-utils x11-xserver-utils openbox wmctrl
 )
-windows_packages=(g++-mingw-w64-i686 wine wine32:i386 wine64 zip)
+windows_packages=(g++-mingw-w64-i686 wine wine32:i386 wine64 libgl1:i386 libgl1-mesa-dri:i386 zip)
 
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive

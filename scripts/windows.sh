@@ -38,13 +38,8 @@ if [ "$free_kb" -lt "$need_kb" ]; then
   exit 0
 fi
 
+# The cross compiler, Wine and the 32-bit GL libraries Wine's opengl32 loads.
 bash scripts/setup.sh --windows
-# Wine's opengl32 loads the host's 32-bit libGL and Mesa drivers.
-if [ ! -e /usr/lib/i386-linux-gnu/libGL.so.1 ] || [ ! -d /usr/lib/i386-linux-gnu/dri ]; then
-  say "installing the 32-bit OpenGL libraries for Wine"
-  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q libgl1:i386 libgl1-mesa-dri:i386
-fi
 
 # --- data folders from the native build ------------------------------------------------
 # KELDORIN_NATIVE_BUILD names another native build folder than build/.
