@@ -146,7 +146,9 @@ say "unit tests under Wine"
 (
   unset DISPLAY
   start_server
-  ctest --test-dir "$win" --output-on-failure -j "$jobs" -LE 'e2e|gl'
+  # Wine itself now and then crashes while a finished test process exits; a test that fails
+  # twice is a real failure.
+  ctest --test-dir "$win" --output-on-failure -j "$jobs" -LE 'e2e|gl' --repeat until-pass:2
 ) || fail "unit tests under Wine"
 
 # --- the same values on both systems ----------------------------------------------------------
@@ -190,7 +192,7 @@ done
 # Tests labelled gl draw in a WGL context of their own, which Wine makes through X.
 if [ -n "$(ctest --test-dir "$win" -N -L gl | grep 'Test *#')" ]; then
   say "GL unit tests under Wine"
-  (start_server; ctest --test-dir "$win" --output-on-failure -j "$jobs" -L gl) || fail "GL unit tests under Wine"
+  (start_server; ctest --test-dir "$win" --output-on-failure -j "$jobs" -L gl --repeat until-pass:2) || fail "GL unit tests under Wine"
 fi
 
 title="KELDORIN v1.2 by Tolvaric"

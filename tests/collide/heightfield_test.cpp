@@ -80,6 +80,9 @@ struct KernelCellCase {
     float tol;  // of dx and dy, by the digits given; dist is given to 4 decimals
 };
 
+// Named by their fields: printed as raw bytes, the padding would make the names differ per build.
+void PrintTo(const KernelCellCase& c, std::ostream* os) { *os << "cell " << c.row << "," << c.col; }
+
 class PushKernelCellTest : public testing::TestWithParam<KernelCellCase> {};
 
 TEST_P(PushKernelCellTest, HoldsItsDistanceAndPush) {
@@ -138,6 +141,10 @@ struct KernelSizeCase {
     int row, col;
     bool active;
 };
+
+void PrintTo(const KernelSizeCase& c, std::ostream* os) {
+    *os << "diameter " << c.diameter << " cell " << c.row << "," << c.col;
+}
 
 class PushKernelSizeTest : public testing::TestWithParam<KernelSizeCase> {};
 
@@ -461,6 +468,8 @@ struct EdgeCase {
     float beyond;  // ground beyond the edge, or kEmpty
     bool crosses;
 };
+
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
 
 class WalkOverEdgeTest : public HeightFieldTest, public testing::WithParamInterface<EdgeCase> {};
 

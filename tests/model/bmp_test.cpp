@@ -63,6 +63,7 @@ void PrintTo(const RefuseCase& c, std::ostream* os) { *os << c.name; }
 class BmpRefuses : public ::testing::TestWithParam<RefuseCase> {};
 
 TEST_P(BmpRefuses, ShowsWhyAndGivesNoPixels) {
+    SKIP_WHERE_BOXES_ARE_REAL();
     const RefuseCase& c = GetParam();
     std::string path = WriteFile(FreshDir(), "t.bmp", c.bytes);
     int32_t w = -5, h = -5;
@@ -105,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefuseCase>& info) { return std::string(info.param.name); });
 
 TEST(Bmp, MissingFileSaysErrorOpeningWithOneQuote) {
+    SKIP_WHERE_BOXES_ARE_REAL();
     std::string path = FreshDir() + "none.bmp";
     int32_t w = 0, h = 0;
     std::vector<uint8_t> pixels;
@@ -113,8 +115,10 @@ TEST(Bmp, MissingFileSaysErrorOpeningWithOneQuote) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "BMP Unit: Error opening \"" + path + "\n");
 }
 
-// Files as a user makes them: a P6 picture of known pixels through ImageMagick's convert.
-class BmpFromImageMagick : public ::testing::Test {
+#ifndef _WIN32
+// Files as a user makes them: a P6 picture of known pixels through ImageMagick's convert,
+// which the Windows build's tests have no shell to run.
+class BmpFromImageMagickLinuxOnly : public ::testing::Test {
 protected:
     std::vector<uint8_t> rgbTopDown;
     std::string MakeBmp(int w, int h, const std::string& options, const std::string& out) {
@@ -140,7 +144,7 @@ protected:
     }
 };
 
-TEST_F(BmpFromImageMagick, TrueColourBmp3Loads) {
+TEST_F(BmpFromImageMagickLinuxOnly, TrueColourBmp3Loads) {
     std::string path = MakeBmp(8, 3, "-type truecolor -alpha off", "BMP3:t.bmp");
     int32_t w = 0, h = 0;
     std::vector<uint8_t> pixels;
@@ -150,7 +154,7 @@ TEST_F(BmpFromImageMagick, TrueColourBmp3Loads) {
     EXPECT_EQ(pixels, BottomUp(8, 3));
 }
 
-TEST_F(BmpFromImageMagick, PaddedWidthIsRefused) {
+TEST_F(BmpFromImageMagickLinuxOnly, PaddedWidthIsRefused) {
     std::string path = MakeBmp(6, 2, "-type truecolor -alpha off", "BMP3:t.bmp");
     int32_t w = 0, h = 0;
     std::vector<uint8_t> pixels;
@@ -159,7 +163,7 @@ TEST_F(BmpFromImageMagick, PaddedWidthIsRefused) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "BMP Unit: Unsupported bitmap width 6: rows would need padding\n");
 }
 
-TEST_F(BmpFromImageMagick, PlainConvertWritesAHeaderWeRefuse) {
+TEST_F(BmpFromImageMagickLinuxOnly, PlainConvertWritesAHeaderWeRefuse) {
     std::string path = MakeBmp(4, 2, "", "BMP:t.bmp");
     int32_t w = 0, h = 0;
     std::vector<uint8_t> pixels;
@@ -168,6 +172,7 @@ TEST_F(BmpFromImageMagick, PlainConvertWritesAHeaderWeRefuse) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "BMP Unit: Unsupported bitmap: information header of 124 bytes (only 40)\n");
 }
+#endif
 
 class Texture : public ::testing::Test {
 protected:

@@ -2,10 +2,10 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <clocale>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/fatal.h"
 #include "tests/model/model_files.h"
@@ -122,7 +122,12 @@ TEST_F(MeshReader, FaceWithNoCornersTakesTwoLines) {
 }
 
 TEST_F(MeshReader, ReadsWithACommaLocale) {
+#ifdef _WIN32
+    if (std::setlocale(LC_ALL, "German_Germany.1252") == nullptr) GTEST_SKIP() << "no German locale here";
+#else
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+#endif
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     TModel m = Load(Lines({"verts", "1", "1.5 0.25 -0.125", "1", "3 0.5"}));
     std::setlocale(LC_ALL, "C");
     EXPECT_EQ(m.verts[0].x, 1.5f);
@@ -131,11 +136,13 @@ TEST_F(MeshReader, ReadsWithACommaLocale) {
 }
 
 TEST_F(MeshReader, FixedFolderWithBackslashes) {
-    mkdir((dir + "kafe").c_str(), 0755);
+    ASSERT_TRUE(std::filesystem::create_directory(dir + "kafe"));
     WriteFile(dir, "kafe/wall.bmp", BmpBytes({4, 1}, TestPixelsBGR(4, 1)));
     WriteFile(dir, "kafe/model.nft",
               kWorkedExample + Lines({"face", "wall.bmp", "1", "0", "0 0 1", "0.5 0.25"}));
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    std::error_code failed;
+    std::filesystem::current_path(dir, failed);
+    ASSERT_FALSE(failed) << failed.message();
     TModel m{};
     LoadMesh(".\\kafe\\", "model.nft", m);
     ASSERT_EQ(m.faces.size(), 2u);

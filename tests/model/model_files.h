@@ -20,7 +20,7 @@
 
 #include "platform/fatal.h"
 
-// Death tests read the box text from standard error; on Windows the box is real and
+// Tests that read a box's text from standard error skip on Windows, where the box is real and
 // would wait for a user.
 #ifdef _WIN32
 #define SKIP_WHERE_BOXES_ARE_REAL() GTEST_SKIP() << "a real message box would wait for a user"

@@ -4,11 +4,12 @@ if(WIN32)
   return()
 endif()
 
-# No display: SDL's offscreen video, boxes on standard error (the test sources make sure).
+# Linux only: our SDL layer. No display: SDL's offscreen video, boxes on standard error (the
+# test sources make sure).
 
 add_executable(winuser_test winuser_test.cpp)
 target_link_libraries(winuser_test PRIVATE kd_platform GTest::gtest_main)
-gtest_discover_tests(winuser_test
+gtest_discover_tests(winuser_test TEST_PREFIX "shell.linuxonly."
   PROPERTIES ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
 
 if(NOT TARGET keldorin)
@@ -17,7 +18,7 @@ endif()
 
 add_executable(window_test window_test.cpp ${CMAKE_SOURCE_DIR}/shell/window.cpp ${CMAKE_SOURCE_DIR}/shell/shell.cpp)
 target_link_libraries(window_test PRIVATE kd_game kd_platform kd_shellstate GTest::gtest_main)
-gtest_discover_tests(window_test
+gtest_discover_tests(window_test TEST_PREFIX "shell.linuxonly."
   PROPERTIES ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
 
 # Each starts its own Xvfb on a free display; one at a time, so that their CPU and timing
