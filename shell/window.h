@@ -1,7 +1,7 @@
 // window: the program's one window with its device context, pixel format and OpenGL context.
 //
-// RegisterAppClass registers the "OpenGL"-style class of a TAppClass (ShellWindowProc, arrow
-// cursor, own device context); on failure it shows "RegisterClassEx Failed!" and returns false.
+// RegisterAppClass registers the class a TAppClass names (ShellWindowProc, arrow cursor, own
+// device context); on failure it shows "RegisterClassEx Failed!" and returns false.
 // OpenShellWindow takes a closed TWindowState to open: it switches to a fullscreen display mode
 // of the settings' size and depth when settings.fullscreen asks for it (when the display
 // refuses, it says "Mode Switch Failed.\nRunning In Windowed Mode.", clears settings.fullscreen

@@ -5,10 +5,10 @@
 // side letter bakes the light into the picture, since textured faces are drawn unlit
 // (t: faces looking up, full light; x and y: walls facing along those axes, dimmer;
 // b: faces looking down, dimmest). Materials: tiles, wood, darkwood, brick, plaster,
-// fabric, stone, metal, window, bottles, chalk, lamp, piano, leather. The character's
-// textures (skin, shirt, trousers, shoes) are light ramps: u runs from shadow (0) to full
-// light (1) and the generator picks u per vertex from its normal, so the interpolation
-// shades the body smoothly; v carries the pattern. "head.bmp" is a latitude/longitude map
+// fabric, stone, metal, window, bottles, chalk, lamp, piano, leather, foliage, terracotta,
+// painting, rug. The character's textures (skin, shirt, trousers, shoes) are light ramps:
+// u runs from shadow (0) to full light (1) and the generator picks u per vertex from its
+// normal, so the interpolation shades the body smoothly; v carries the pattern. "head.bmp" is a latitude/longitude map
 // of the head (face at u = 0.5, back of the head at the seam) with its light painted in.
 // Everything is deterministic: integer hashing, no random state.
 #pragma once

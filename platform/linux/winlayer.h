@@ -52,6 +52,9 @@ HWND WindowFromSdlId(Uint32 id);
 bool RealizeWindow(HWND wnd, const PIXELFORMATDESCRIPTOR* pfd);
 // Drops every queued message of a window that is being destroyed.
 void PurgeMessages(HWND wnd);
+// Keeps a WM_SIZE kind and client size as the window's latest and returns the message's
+// lParam (width low word, height high word).
+LPARAM RememberSize(HWND wnd, int kind, int width, int height);
 // Queues WM_SIZE for a window when its kind or client size differs from the latest one.
 void QueueSizeIfChanged(HWND wnd, int kind, int width, int height);
 LRESULT SendToWindow(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);

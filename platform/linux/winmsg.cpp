@@ -187,12 +187,7 @@ bool Passes(const MSG& m, HWND wnd, UINT filterMin, UINT filterMax) {
 
 void QueueSizeIfChanged(HWND wnd, int kind, int width, int height) {
     if (wnd->sizeKind == kind && wnd->sizeWidth == width && wnd->sizeHeight == height) return;
-    wnd->sizeKind = kind;
-    wnd->sizeWidth = width;
-    wnd->sizeHeight = height;
-    const LPARAM size = static_cast<LPARAM>((static_cast<DWORD>(height & 0xffff) << 16) |
-                                            static_cast<DWORD>(width & 0xffff));
-    Queue(wnd, WM_SIZE, static_cast<WPARAM>(kind), size);
+    Queue(wnd, WM_SIZE, static_cast<WPARAM>(kind), RememberSize(wnd, kind, width, height));
 }
 
 void PurgeMessages(HWND wnd) {

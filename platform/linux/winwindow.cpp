@@ -86,15 +86,17 @@ LRESULT SendToWindow(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return wnd->proc(wnd, message, wParam, lParam);
 }
 
-namespace {
-
-void SendSize(HWND wnd, int kind, int width, int height) {
+LPARAM RememberSize(HWND wnd, int kind, int width, int height) {
     wnd->sizeKind = kind;
     wnd->sizeWidth = width;
     wnd->sizeHeight = height;
-    const LPARAM size = static_cast<LPARAM>((static_cast<DWORD>(height & 0xffff) << 16) |
-                                            static_cast<DWORD>(width & 0xffff));
-    SendToWindow(wnd, WM_SIZE, static_cast<WPARAM>(kind), size);
+    return static_cast<LPARAM>((static_cast<DWORD>(height & 0xffff) << 16) | static_cast<DWORD>(width & 0xffff));
+}
+
+namespace {
+
+void SendSize(HWND wnd, int kind, int width, int height) {
+    SendToWindow(wnd, WM_SIZE, static_cast<WPARAM>(kind), RememberSize(wnd, kind, width, height));
 }
 
 void CurrentClientSize(HWND wnd, int* width, int* height) {
@@ -136,6 +138,7 @@ bool RealizeWindow(HWND wnd, const PIXELFORMATDESCRIPTOR* pfd) {
     }
     // SDL places the client area; the window manager adds its own frame around it.
     const int x = wnd->x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : wnd->x;
+    // As on Windows, y means nothing when x asks for the default position.
     const int y = wnd->x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : wnd->y;
     wnd->sdl = SDL_CreateWindow(wnd->title.c_str(), x, y, std::max(1, wnd->clientWidth),
                                 std::max(1, wnd->clientHeight), flags);

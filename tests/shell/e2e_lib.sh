@@ -191,8 +191,14 @@ shot() {
 # Distinct colours in a picture.
 colours() { convert "$1" -format '%k' info:; }
 
-# Pixels that differ between two pictures of one size (beyond a small fuzz).
-differing() { { compare -fuzz 2% -metric AE "$1" "$2" null: 2>&1 || true; } | sed 's/[^0-9.e+].*//'; }
+# Pixels that differ between two pictures of one size (beyond a small fuzz). Pictures that
+# cannot be compared (sizes differ) fail the test rather than count as equal.
+differing() {
+    local out
+    out=$({ compare -fuzz 2% -metric AE "$1" "$2" null: 2>&1 || true; } | head -n1)
+    [[ $out =~ ^[0-9] ]] || fail "cannot compare $1 with $2: $out"
+    echo "${out%%[^0-9.e+]*}"
+}
 
 # Fraction of the picture's pixels of the program's clear colour (0.3 grey = 77,77,77).
 clear_fraction() {

@@ -89,6 +89,8 @@ TEST_F(ShellWindow, OpeningWindowedGivesAnOpenRecordAndAFreshState) {
     EXPECT_GE(window.lastTick, before);
     EXPECT_LE(window.lastTick, GetTickCount());
     EXPECT_FALSE(window.settings.fullscreen);
+    // The window procedure reaches the record through the window's user data.
+    EXPECT_EQ(GetWindowLongA(window.wnd, GWL_USERDATA), reinterpret_cast<LONG_PTR>(&window));
     // The client area is exactly the settings' size.
     int width = 0, height = 0;
     SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &width, &height);
@@ -192,6 +194,30 @@ TEST_F(ShellWindow, AnOpeningThatFailsAfterTheSwitchPutsTheModeAndCursorBack) {
     EXPECT_EQ(window.dc, nullptr);
     EXPECT_EQ(window.glrc, nullptr);
     EXPECT_FALSE(window.settings.fullscreen);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    EXPECT_EQ(ShowCursor(TRUE), 1);  // the hide was matched by exactly one show
+    ShowCursor(FALSE);
+}
+
+TEST_F(ShellWindow, FullscreenHidesTheCursorAndClosingShowsItAgain) {
+    // The display's own size is a mode it has, so the switch succeeds here.
+    DEVMODEA desktop = {};
+    desktop.dmSize = sizeof(desktop);
+    ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &desktop));
+    window.settings.width = static_cast<int32_t>(desktop.dmPelsWidth);
+    window.settings.height = static_cast<int32_t>(desktop.dmPelsHeight);
+    window.settings.fullscreen = true;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(OpenShellWindow(&window));
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("Mode Switch Failed"), std::string::npos);
+    EXPECT_TRUE(window.settings.fullscreen);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    // A borderless popup: its client area is the whole outer size.
+    int width = 0, height = 0;
+    SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &width, &height);
+    EXPECT_EQ(width, window.settings.width);
+    EXPECT_EQ(height, window.settings.height);
+    CloseShellWindow(&window);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
     EXPECT_EQ(ShowCursor(TRUE), 1);  // the hide was matched by exactly one show
     ShowCursor(FALSE);
@@ -321,6 +347,12 @@ TEST_F(ShellWindow, F1AloneAsksForASwitchAndNothingHeldDoesNothing) {
 
 TEST_F(ShellWindow, TheRenderStateIsSetInTheCurrentContext) {
     ASSERT_TRUE(OpenShellWindow(&window));
+    // Start from other values than the fixed ones, so that each setting below must be made.
+    glClearColor(0, 0, 0, 0);
+    glClearDepth(0.25);
+    glDepthFunc(GL_GREATER);
+    glShadeModel(GL_FLAT);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_FASTEST);
     InitRenderState(&window, &keys);
     EXPECT_EQ(activeWindow, &window);
     EXPECT_EQ(activeKeys, &keys);

@@ -154,6 +154,7 @@ TEST_F(Layer, AnUnadjustedOuterSizeLeavesASmallerClientArea) {
     EXPECT_LT(HIWORD(seen[1].lParam), 480);
     seen.clear();
     Make(WS_POPUP, 640, 480);
+    ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(LOWORD(seen[1].lParam), 640);
     EXPECT_EQ(HIWORD(seen[1].lParam), 480);
 }
