@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/offscreen_video.h"
+
 #include <cstdlib>
 
 #include <cmath>
@@ -14,21 +16,6 @@
 #include <vector>
 
 #include "shell/shell.h"
-
-namespace {
-
-// No display here: SDL's offscreen video, message boxes on standard error.
-const bool offscreenVideo = [] {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    return true;
-}();
-
-}  // namespace
-
-// Mesa's allocations match the leak suppressions only with full stacks.
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/offscreen_video.h"
+
 #include <cstdlib>
 
 #include <atomic>
@@ -13,21 +15,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-namespace {
-
-// No display here: SDL's offscreen video, message boxes on standard error.
-const bool offscreenVideo = [] {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    return true;
-}();
-
-}  // namespace
-
-// Mesa's allocations match the leak suppressions only with full stacks.
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
 namespace {
 
