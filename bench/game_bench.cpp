@@ -27,6 +27,7 @@
 #include "game/gameobj.h"
 #include "shell/keys.h"
 #include "tests/support/offscreen_gl.h"
+#include "tests/support/shell_render_state.h"
 
 namespace {
 
@@ -47,18 +48,7 @@ bool StartGame() {
             return false;
         }
         if (chdir(run.c_str()) != 0 || !OffscreenGLInit(640, 480)) return false;
-        glClearColor(0.3f, 0.3f, 0.3f, 0.5f);
-        glClearDepth(1.0);
-        glDepthFunc(GL_LEQUAL);
-        glEnable(GL_DEPTH_TEST);
-        glShadeModel(GL_SMOOTH);
-        glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-        glViewport(0, 0, 640, 480);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(90.0, 640.0 / 480.0, 1.0, 1000.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        ShellRenderState();
         activeKeys = &keys;
         GameFrame();
         std::fprintf(stderr, "game_bench: room %zu faces, %zu vertices; character %zu faces, %zu vertices, %zu nodes\n",

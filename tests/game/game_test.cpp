@@ -24,6 +24,7 @@
 #include "tests/game/fake_clock.h"
 #include "tests/game/fixture_files.h"
 #include "tests/support/offscreen_gl.h"
+#include "tests/support/shell_render_state.h"
 
 namespace {
 
@@ -70,21 +71,6 @@ std::vector<TFixtureQuad> RoomQuads(Room room) {
     return q;
 }
 
-// The fixed state the shell sets in every new context, and its projection.
-void ShellRenderState() {
-    glClearColor(0.3f, 0.3f, 0.3f, 0.5f);
-    glClearDepth(1.0);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_DEPTH_TEST);
-    glShadeModel(GL_SMOOTH);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    glViewport(0, 0, 640, 480);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(90.0, 640.0 / 480.0, 1.0, 1000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
 
 bool gameUsedInThisProcess = false;
 
