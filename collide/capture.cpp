@@ -9,6 +9,9 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "model/meshreader.h"
+#include "model/render.h"
+
 // Static storage: 23.6 MB of layers that can never fail to allocate at capture time.
 THeightLayer HeightLayers[kLayerCount];
 float DepthReadback[kTileSize * kTileSize];
@@ -79,6 +82,20 @@ bool EndCaptureStep() {
     if (++TileCol <= TileCols - 1) return false;
     CaptureStart = 1;
     return true;
+}
+
+// The levels span the room's depth extent (its y) raised a little, so the top layer looks
+// down from just above the highest point.
+static const float kLevelRaise = 7.0f;
+
+void CaptureRoom(const TModel& room) {
+    SetCaptureRange(ModelBound(room, 1, 0) + kLevelRaise, ModelBound(room, 1, 1) + kLevelRaise);
+    do {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        BeginCaptureStep();
+        DrawModelForCapture(room);
+    } while (!EndCaptureStep());
 }
 
 void SetViewProjection(int32_t width, int32_t height) {

@@ -9,11 +9,18 @@
 //
 // Grid row R runs along world x from +150 (row 0) to -150 (row 767), column C along
 // world y from -150 (column 0) to +150 (column 767); one sample is 100/256 units.
+// CaptureRoom(room) is the whole start-up capture: the levels from the room's least and
+// greatest y, each raised by 7, then all 90 steps drawn with DrawModelForCapture, with no
+// swap in between. It needs a current context with culling off and leaves the capture's
+// projection and viewport set.
+//
 // SetViewProjection(w, h) sets the main perspective (90 degrees, near 1, far 1000).
 // All storage is static; nothing is allocated.
 #pragma once
 
 #include <cstdint>
+
+struct TModel;
 
 constexpr int kGridSize = 768;
 constexpr int kTileSize = 256;
@@ -35,4 +42,5 @@ extern uint8_t CaptureStart;
 void SetCaptureRange(float low, float high);
 void BeginCaptureStep();
 bool EndCaptureStep();
+void CaptureRoom(const TModel& room);
 void SetViewProjection(int32_t width, int32_t height);

@@ -24,7 +24,6 @@ static const char* const kSceneFile = "model.nft";
 static const char* const kPlayerDir = ".\\models\\";
 static const char* const kPlayerFile = "characteranimation.nft";
 
-static const float kLevelRaise = 7.0f;      // capture levels: least and greatest scene y, raised
 static const int32_t kViewWidth = 640;
 static const int32_t kViewHeight = 480;
 static const int32_t kKernelDiameter = 16;  // grid cells
@@ -51,20 +50,6 @@ static bool KeyHeld(int code) { return activeKeys != nullptr && (*activeKeys)[co
     RaiseFatal("EInOutError", path + ": " + fault);
 }
 
-static void CaptureScene() {
-    const TModel& scene = sceneObj.model;
-    const float low = ModelBound(scene, 1, 0) + kLevelRaise;
-    const float high = ModelBound(scene, 1, 1) + kLevelRaise;
-    SetCaptureRange(low, high);
-    // All steps run in this one frame, with no swap in between: none of them is shown.
-    do {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glLoadIdentity();
-        BeginCaptureStep();
-        DrawModelForCapture(scene);
-    } while (!EndCaptureStep());
-}
-
 static void LoadPlayer() {
     TModel& model = playerObj.model;
     LoadMesh(kPlayerDir, kPlayerFile, model);
@@ -84,7 +69,8 @@ static void LoadPlayer() {
 static void StartUp() {
     LoadMesh(kSceneDir, kSceneFile, sceneObj.model);
     if (sceneObj.model.verts.empty()) BadModelFile(std::string(kSceneDir) + kSceneFile, "no vertex in the file");
-    CaptureScene();
+    // All 90 capture steps run in this one frame, with no swap in between: none is shown.
+    CaptureRoom(sceneObj.model);
     SetViewProjection(kViewWidth, kViewHeight);
     BuildPushKernel(PushKernel, kKernelDiameter);
     // Culling stays off until now so that the capture sees every face.

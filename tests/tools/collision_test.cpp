@@ -34,7 +34,7 @@ protected:
     {
         ASSERT_TRUE(OffscreenGLInit(640, 480));
         LoadRoom(room);
-        CaptureRoom(room);
+        PrepareCollision(room);
         LoadRunner(runner);
     }
     void SetUp() override { CollisionFrameTime = kFrameMs; }

@@ -17,20 +17,14 @@ void LoadRunner(TModel& runner)
     LoadSkeleton(kRunDir + "/models/", "characteranimation.nft", runner);
 }
 
-void CaptureRoom(const TModel& room)
+void PrepareCollision(const TModel& room)
 {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glClearDepth(1.0);
     glMatrixMode(GL_MODELVIEW);
-    SetCaptureRange(ModelBound(room, 1, 0) + 7, ModelBound(room, 1, 1) + 7);
-    do {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glLoadIdentity();
-        BeginCaptureStep();
-        DrawModelForCapture(room);
-    } while (!EndCaptureStep());
+    CaptureRoom(room);
     BuildPushKernel(PushKernel, 16);
 }
 

@@ -2,9 +2,8 @@
 // the tests and the screenshot tool.
 //
 // LoadRoom / LoadRunner read the files that kd_assetgen wrote into the run folder with our
-// own readers (a GL context must be current for the textures). CaptureRoom runs the whole
-// height-field capture of a loaded room with the game's range (least y + 7 .. greatest
-// y + 7) and builds the 16-cell push kernel. kRunDir is the run folder of this build.
+// own readers (a GL context must be current for the textures). PrepareCollision sets the
+// game's render state, runs the game's own CaptureRoom and builds the 16-cell push kernel. kRunDir is the run folder of this build.
 #pragma once
 
 #include <string>
@@ -15,7 +14,7 @@ extern const std::string kRunDir;
 
 void LoadRoom(TModel& room);
 void LoadRunner(TModel& runner);
-void CaptureRoom(const TModel& room);
+void PrepareCollision(const TModel& room);
 
 // Half the character's height: the probe height the game hands to ground following.
 float RunnerProbe(const TModel& runner);

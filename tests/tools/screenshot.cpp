@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     const int w = 640, h = 480;
     if (!OffscreenGLInit(w, h)) return 1;
     LoadRoom(room);
-    CaptureRoom(room);
+    PrepareCollision(room);
     LoadRunner(runner);
     runner.anim.actions[0].speed = 8;
     runner.anim.actions[0].frameCount = 10;
