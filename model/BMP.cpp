@@ -1,5 +1,6 @@
 #include "model/BMP.h"
 
+#include "platform/fatal.h"
 #include "platform/winapi.h"  // before GL: the Windows GL header wants its macros
 
 #include <GL/gl.h>
@@ -142,7 +143,7 @@ void LoadTexture(const std::string& path, uint32_t& texId) {
     if (!ReadBitmap(path, width, height, pixels)) {
         std::string text = "Unable to load " + path;
         MessageBoxA(nullptr, text.c_str(), "Loading Textures", MB_OK);
-        std::exit(1);
+        EndAfterLoadError();
     }
     GLuint name = 0;
     glGenTextures(1, &name);

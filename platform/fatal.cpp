@@ -36,10 +36,18 @@ std::string FatalReportText(const std::string& kind, const std::string& module, 
     return "Exception " + kind + " in module " + module + " at " + where + ".\n" + message + ending;
 }
 
+void EndAfterLoadError() {
+#ifdef KELDORIN_FATAL_THROWS
+    throw TLoadErrorEnd{};
+#else
+    std::exit(1);
+#endif
+}
+
 void RaiseFatal(const std::string& kind, const std::string& message) {
     // The caller's own code address, so that a report points into the reader that failed.
     const void* address = __builtin_extract_return_addr(__builtin_return_address(0));
     std::string text = FatalReportText(kind, ProgramFileName(), address, message);
     MessageBoxA(nullptr, text.c_str(), "Application Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
-    std::exit(1);
+    EndAfterLoadError();
 }

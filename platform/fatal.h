@@ -11,6 +11,11 @@
 // numeric input", otherwise "I/O error <code>"). ProgramFileName is the file name of the
 // running program, without its folder.
 //
+// EndAfterLoadError() is how every loading error ends the process (status 1), the fatal
+// report's and the texture loader's alike. A build with KELDORIN_FATAL_THROWS (the fuzz
+// targets) throws TLoadErrorEnd from it instead, so a refused file is an outcome the
+// caller sees rather than the end of the process.
+//
 // Floating-point exceptions stay masked for the whole run (the shell sees to it at entry);
 // nothing in this layer unmasks them.
 #pragma once
@@ -21,4 +26,7 @@ std::string InOutErrorText(int code);
 std::string ProgramFileName();
 std::string FatalReportText(const std::string& kind, const std::string& module, const void* address,
                             const std::string& message);
+struct TLoadErrorEnd {};
+
+[[noreturn]] void EndAfterLoadError();
 [[noreturn]] void RaiseFatal(const std::string& kind, const std::string& message);
