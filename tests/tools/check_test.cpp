@@ -142,7 +142,7 @@ struct TCase {
     std::function<std::vector<TExpect>(TNft&, const fs::path&)> build;
 };
 
-class Checker : public testing::Test {
+class CheckerTest : public testing::Test {
 protected:
     void SetUp() override {
         char tmpl[] = "/tmp/keldorin-check-XXXXXX";
@@ -247,7 +247,7 @@ const TCase kCases[] = {
      }},
 };
 
-TEST_F(Checker, EachBrokenFileIsNamedAtItsLine) {
+TEST_F(CheckerTest, EachBrokenFileIsNamedAtItsLine) {
     for (const TCase& c : kCases) {
         SCOPED_TRACE(c.name);
         fs::path caseDir = dir / c.name;
@@ -275,7 +275,7 @@ TEST_F(Checker, EachBrokenFileIsNamedAtItsLine) {
 // The sound fixtures pass, so every row above fails for what it planted and nothing else:
 // the floor, the same floor with a pillar that carries a cap its layer sees, and the
 // character with 10 key frames and an identity bind pose.
-TEST_F(Checker, SoundFixturesPass) {
+TEST_F(CheckerTest, SoundFixturesPass) {
     TNft room;
     Floor(room);
     room.Sides(10, 14, 10, 14, 0, 30);
@@ -292,7 +292,7 @@ TEST_F(Checker, SoundFixturesPass) {
     EXPECT_NE(run.output.find("character"), std::string::npos) << "a file with an action is taken as a character";
 }
 
-TEST_F(Checker, GeneratedCafeAndRunnerPassClean) {
+TEST_F(CheckerTest, GeneratedCafeAndRunnerPassClean) {
     for (const char* file : {"/kafe/model.nft", "/models/characteranimation.nft"}) {
         TRun run = RunCheck(std::string(KELDORIN_RUN_DIR) + file);
         EXPECT_EQ(run.status, 0) << run.output;
@@ -300,7 +300,7 @@ TEST_F(Checker, GeneratedCafeAndRunnerPassClean) {
     }
 }
 
-TEST_F(Checker, AFileThatCannotBeReadIsNoVerdict) {
+TEST_F(CheckerTest, AFileThatCannotBeReadIsNoVerdict) {
     TRun run = RunCheck((dir / "absent.nft").string());
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_NE(run.output.find("cannot open"), std::string::npos) << run.output;
