@@ -35,7 +35,8 @@ for signal in TERM KILL SEGV; do
     kill "-$signal" "$PROGRAM_PID"
     wait_exit
     log "$signal ended the program with status $PROGRAM_STATUS"
-    [ "$PROGRAM_STATUS" -eq $((128 + $(kill -l "$signal"))) ] ||
+    # Under AddressSanitizer a SEGV is its report, which ends with status 1.
+    [ "$PROGRAM_STATUS" -eq $((128 + $(kill -l "$signal"))) ] || { [ "$signal" = SEGV ] && [ "$PROGRAM_STATUS" -eq 1 ]; } ||
         fail "$signal ended the program with status $PROGRAM_STATUS"
     for pid in $box_pids; do
         gone "$pid" || fail "the box's process $pid outlived the program after $signal"
