@@ -342,7 +342,7 @@ void MeasurePair(benchmark::State& state, size_t bytes, void (*fast)(const std::
     double fastSeconds = 0, plainSeconds = 0;
     for (auto _ : state) {
         fastSeconds += Seconds(fast, files.dir);
-        if (!std::getenv("KD_FAST_ONLY")) plainSeconds += Seconds(plain, files.dir);
+        plainSeconds += Seconds(plain, files.dir);
     }
     const double loads = static_cast<double>(state.iterations());
     state.counters["readers_MB/s"] = bytes * loads / fastSeconds / 1e6;
@@ -366,6 +366,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!std::getenv("KD_KEEP_BENCH_FILES")) std::filesystem::remove_all(BenchFiles().dir);
+    std::filesystem::remove_all(BenchFiles().dir);
     return 0;
 }

@@ -44,11 +44,12 @@ void ReadVertexBlock(TMeshReader& r) {
     for (int32_t i = 0; i < count; ++i) {
         if (verts.size() == static_cast<size_t>(INT32_MAX)) Malformed(r.in, r.in.file.lineNumber, "too many vertices");
         TVert& v = verts.emplace_back();
+        float position[3];
+        RealWords(NextLine(r.in), 1, 3, position);
+        v.x = position[0];
+        v.y = position[1];
+        v.z = position[2];
         TWords words;
-        SplitWords(NextLine(r.in), words);
-        v.x = RealWord(words, 1);
-        v.y = RealWord(words, 2);
-        v.z = RealWord(words, 3);
         int32_t weights = NextInt(r.in);
         CheckAtLeast(r, weights, 0, "weight count");
         // A weight line that converts takes at least four bytes ("0 0" and its end).
@@ -79,17 +80,9 @@ void ReadFace(TMeshReader& r) {
         face.vertIdx[j] = check.index[j] >= 0 && check.index[j] <= INT32_MAX ? static_cast<int32_t>(check.index[j]) : -1;
     }
     if (count > 0) r.corners.push_back(check);
-    TWords words;
-    for (int32_t j = 0; j < count; ++j) {
-        SplitWords(NextLine(r.in), words);
-        for (int k = 0; k < 3; ++k) face.normals[j][k] = RealWord(words, k + 1);
-    }
+    for (int32_t j = 0; j < count; ++j) RealWords(NextLine(r.in), 1, 3, face.normals[j]);
     if (!face.textured) return;
-    for (int32_t j = 0; j < count; ++j) {
-        SplitWords(NextLine(r.in), words);
-        face.texCoords[j][0] = RealWord(words, 1);
-        face.texCoords[j][1] = RealWord(words, 2);
-    }
+    for (int32_t j = 0; j < count; ++j) RealWords(NextLine(r.in), 1, 2, face.texCoords[j]);
 }
 
 // A face may come before its vertex block, so corners are judged against the final list.
@@ -180,6 +173,21 @@ void SplitWords(std::string_view line, TWords& words) {
 std::string_view Word(const TWords& words, int n) { return n >= 1 && n <= words.count ? words.word[n - 1] : std::string_view(); }
 
 float RealWord(const TWords& words, int n) { return StrToFloat(Word(words, n)); }
+
+void RealWords(std::string_view line, int first, int count, float* out) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    int n = 0, done = 0;
+    while (done < count) {
+        while (p != end && *p == ' ') ++p;
+        if (p == end) break;
+        const char* start = p;
+        while (p != end && *p != ' ') ++p;
+        if (++n >= first) out[done++] = StrToFloat(std::string_view(start, static_cast<size_t>(p - start)));
+    }
+    // A missing word converts as "", which ends the program as any bad number does.
+    for (; done < count; ++done) out[done] = StrToFloat(std::string_view());
+}
 
 void Malformed(const TModelFile& in, size_t line, const std::string& what) {
     std::string where = line == 0 ? in.path : in.path + ", line " + std::to_string(line);

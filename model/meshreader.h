@@ -74,5 +74,9 @@ std::string_view Word(const TWords& words, int n);
 // Word n converted as a real.
 float RealWord(const TWords& words, int n);
 
+// Words first to first + count - 1 of a line converted as reals into out, in order: the same
+// values and the same first failure as RealWord on each in turn, without splitting first.
+void RealWords(std::string_view line, int first, int count, float* out);
+
 // Ends the program with "<path>, line <n>: <what>", or "<path>: <what>" for line 0.
 [[noreturn]] void Malformed(const TModelFile& in, size_t line, const std::string& what);

@@ -76,11 +76,11 @@ void ReadFrames(TSkelReader& r) {
         // Room for the states only as far as the rest of the file can hold their lines.
         frame.nodes.reserve(std::min(nodeCount, TextBytesLeft(r.in.file) / kLeastNodeLine));
         for (size_t k = 0; k < nodeCount; ++k) {
-            TWords words;
-            SplitWords(NextLine(r.in), words);
+            float values[6];
+            RealWords(NextLine(r.in), 2, 6, values);
             TNodeState& state = frame.nodes.emplace_back();
-            state.pos = {RealWord(words, 2), RealWord(words, 3), RealWord(words, 4)};
-            state.rot = {RealWord(words, 5), RealWord(words, 6), RealWord(words, 7)};
+            state.pos = {values[0], values[1], values[2]};
+            state.rot = {values[3], values[4], values[5]};
         }
         // Two lines of the exporter's own, not ours to read.
         TextNextLine(r.in.file, r.in.scratch);
