@@ -23,6 +23,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 unset DISPLAY  # boxes go to standard error (which libFuzzer silences for the target)
 
 for t in "${targets[@]}"; do
+    rm -rf "$build/findings/$t"
     mkdir -p "$build/corpus/$t" "$build/findings/$t"
     # Seeds and kept findings are read; what the fuzzer learns goes to the build's corpus.
     inputs=("$build/corpus/$t" "tests/fuzz/corpus/$t")
