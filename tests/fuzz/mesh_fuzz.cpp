@@ -14,8 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         LoadMesh(FuzzDir(), "input.nft", model);
     } catch (const TLoadErrorEnd&) {
-        return 0;  // refused, with its box
+        ReleaseTextures(model);  // refused, with its box
+        return 0;
     }
     CheckMesh(model);
+    ReleaseTextures(model);
     return 0;
 }

@@ -1,11 +1,15 @@
 #include "tests/fuzz/model_checks.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 
+#include "model/render.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/offscreen_gl.h"
 
@@ -28,6 +32,13 @@ void PrepareModelDir() {
     done = true;
     Expect(OffscreenGLInit(16, 16), "an offscreen GL context for the textures");
     WriteFuzzFile("t.bmp", kTexture, sizeof kTexture);
+}
+
+void ReleaseTextures(const TModel& model) {
+    std::set<GLuint> names;
+    for (const TPoligon& face : model.faces)
+        if (face.texId != 0) names.insert(face.texId);
+    for (GLuint name : names) glDeleteTextures(1, &name);
 }
 
 void CheckMesh(const TModel& model) {

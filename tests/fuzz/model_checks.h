@@ -6,6 +6,9 @@
 #include "model/render.h"
 
 void PrepareModelDir();
+// Deletes the texture objects a model's faces hold, so that a long run does not pile them up
+// in the GL context.
+void ReleaseTextures(const TModel& model);
 // What LoadMesh promises: faces of 0..4 corners inside verts, the corners past count zero,
 // one texture object per distinct name, minZ and height the z extent of at least one vertex.
 void CheckMesh(const TModel& model);

@@ -15,15 +15,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         LoadMesh(FuzzDir(), "input.nft", model);
     } catch (const TLoadErrorEnd&) {
+        ReleaseTextures(model);
         return 0;
     }
     CheckMesh(model);
     try {
         LoadSkeleton(FuzzDir(), "input.nft", model);
     } catch (const TLoadErrorEnd&) {
+        ReleaseTextures(model);
         return 0;
     }
     CheckMesh(model);
     CheckSkeleton(model);
+    ReleaseTextures(model);
     return 0;
 }
