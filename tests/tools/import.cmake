@@ -1,0 +1,16 @@
+# keldorin-import on real files of Debian's assimp-testmodels, read back through our readers.
+if(NOT TARGET keldorin-import)
+  return()
+endif()
+set(KELDORIN_TEST_MODELS /usr/share/assimp/models)
+add_library(kd_test_import STATIC import_support.cpp)
+target_compile_definitions(kd_test_import PUBLIC KELDORIN_IMPORT="$<TARGET_FILE:keldorin-import>"
+  KELDORIN_TEST_MODELS="${KELDORIN_TEST_MODELS}")
+target_link_libraries(kd_test_import PUBLIC kd_importlib)
+add_dependencies(kd_test_import keldorin-import)
+
+foreach(name import_character)
+  add_executable(test_tools_${name} ${name}_test.cpp)
+  target_link_libraries(test_tools_${name} PRIVATE kd_test_import kd_model kd_anim kd_test_gl GTest::gtest_main)
+  gtest_discover_tests(test_tools_${name} TEST_PREFIX "tools.linuxonly." PROPERTIES ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+endforeach()
