@@ -58,7 +58,7 @@ void DefaultAxes(const std::string& path, const aiScene& scene, TDVec& up, TDVec
         ext == ".bsp" || ext == ".pk3" || ext == ".mdc") {
         up = {0, 0, 1};
         front = {1, 0, 0};
-    } else if (ext == ".3ds" || ext == ".iqm" || ext == ".blend") {
+    } else if (ext == ".3ds" || ext == ".iqm" || ext == ".blend" || ext == ".hmp") {
         up = {0, 0, 1};
         front = {0, -1, 0};
     } else if (ext == ".fbx") {

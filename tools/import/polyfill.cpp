@@ -31,9 +31,14 @@ bool FlatConvexQuad(const std::vector<TDVec>& p, const std::vector<int>& order, 
     return true;
 }
 
+bool Same(const TDVec& a, const TDVec& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// Strictly inside: a corner on an edge, or at a corner (where a hole's bridge meets the
+// outline twice), does not spoil an ear.
 bool InsideTriangle(const TDVec& p, const TDVec& a, const TDVec& b, const TDVec& c, const TDVec& n)
 {
-    return Turn(a, b, p, n) >= 0 && Turn(b, c, p, n) >= 0 && Turn(c, a, p, n) >= 0;
+    if (Same(p, a) || Same(p, b) || Same(p, c)) return false;
+    return Turn(a, b, p, n) > 0 && Turn(b, c, p, n) > 0 && Turn(c, a, p, n) > 0;
 }
 
 }  // namespace
