@@ -61,8 +61,9 @@ struct TSourceRoom {
 // flat or not.
 aiVector3D VectorArea(const std::vector<aiVector3D>& p)
 {
+    // About the first corner, so that float products far from the origin do not cancel.
     aiVector3D n(0, 0, 0);
-    for (size_t i = 0; i < p.size(); ++i) n += p[i] ^ p[(i + 1) % p.size()];
+    for (size_t i = 1; i + 1 < p.size(); ++i) n += (p[i] - p[0]) ^ (p[i + 1] - p[0]);
     return n;
 }
 
@@ -174,9 +175,7 @@ TEST_P(ImportedRoom, KeepsEveryPolygonWoundToItsNormal)
         big += sp.idx.size() > 4;
         // Our output is turned: compare lengths, and the direction against the turned normals
         // through the areas' own relation to the corner normals.
-        // (Relative to the polygon, but no finer than float positions allow: the source is
-        // placed here in float, and far from its origin a sliver's area is good to 1e-4.)
-        areaErr = std::max(areaErr, double(std::fabs(sum.Length() - want.Length())) / (want.Length() + 1e-6 * size * size));
+        areaErr = std::max(areaErr, double(std::fabs(sum.Length() - want.Length())) / want.Length());
         area += 0.5 * sum.Length();
         double off = 0;  // how far from flat, relative
         aiVector3D nrm = want;
@@ -196,7 +195,7 @@ TEST_P(ImportedRoom, KeepsEveryPolygonWoundToItsNormal)
         }
     }
     EXPECT_EQ(next, m.faces.size()) << "faces that belong to no polygon";
-    EXPECT_LT(areaErr, 1e-3);
+    EXPECT_LT(areaErr, 1e-4);
     EXPECT_LT(overlap, 1e-4);
     std::printf("%s: %zu polygons (%zu of more than 4 corners, %zu flat) -> %zu faces; vector area error %.2g, "
                 "overlap %.2g; height error %.2g, plan error %.2g of size %.4g\n",
