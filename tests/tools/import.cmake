@@ -9,7 +9,7 @@ target_compile_definitions(kd_test_import PUBLIC KELDORIN_IMPORT="$<TARGET_FILE:
 target_link_libraries(kd_test_import PUBLIC kd_importlib)
 add_dependencies(kd_test_import keldorin-import)
 
-foreach(name import_character import_room)
+foreach(name import_character import_room import_cli)
   add_executable(test_tools_${name} ${name}_test.cpp)
   target_link_libraries(test_tools_${name} PRIVATE kd_test_import kd_model kd_anim kd_test_gl GTest::gtest_main)
   gtest_discover_tests(test_tools_${name} TEST_PREFIX "tools.linuxonly." PROPERTIES ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
