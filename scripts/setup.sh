@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libgl1-mesa-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libsdl2-dev libgtest-dev libbenchmark-dev
+  libassimp-dev libstb-dev assimp-testmodels
   imagemagick locales
   xvfb xdotool x11-utils x11-xserver-utils openbox wmctrl
 )
