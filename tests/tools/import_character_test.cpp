@@ -32,6 +32,10 @@ struct TCase {
     double height;
     int clip;            // -1: no clip, or one without length: every key frame the bind pose
     double t0, t1;       // the cycle in seconds; t1 = 0: the clip's whole duration
+    // The library's reader hands over the bones as siblings of each other while their
+    // transforms are relative to their real parents (Half-Life): its own rest pose and
+    // clips are then not a pose of the figure at all, and only the shape is compared.
+    bool flatBones = false;
 };
 
 void PrintTo(const TCase& c, std::ostream* os) { *os << c.name; }
@@ -44,7 +48,8 @@ const TCase kCases[] = {
     {"FBX_Huesitos", "FBX/huesitos.fbx", "--front -x", Y, -X, 14, 0, 0, 0},
     {"FBX_Skeleton", "FBX/animation_with_skeleton.fbx", "--clip 0 --up +y --front +z", Y, Z, 14, 0, 0, 0},
     {"GLTF_SimpleSkin", "glTF2/simple_skin/simple_skin.gltf", "--height 10", Y, Z, 10, 0, 0, 0},
-    {"MDL_ManWalk", "MDL/MDL (HL1)/man.mdl", "--clip walk --range 0.1 0.8", Z, X, 14, 1, 0.1, 0.8},
+    // Stored z up, facing +x (the reader's skeleton turns it y up, facing -z).
+    {"MDL_ManWalk", "MDL/MDL (HL1)/man.mdl", "--clip walk --range 0.1 0.8", Z, X, 14, 1, 0.1, 0.8, true},
     {"DAE_NestedBox", "Collada/box_nested_animation.dae", "--height 3", Y, Z, 3, 0, 0, 0},
     {"CSM_Fencing", "CSM/ThomasFechten.csm", "--range 1 3", Y, Z, 14, 0, 1, 3},
     {"SMD_Wuson", "SMD/WusonSMD.smd", "", Z, X, 14, -1, 0, 0},
@@ -167,9 +172,27 @@ TEST_P(ImportedCharacter, StandsAsAskedAndSkinsLikeTheSource)
     SourceVerts(*scene, src, meshNode);
     ASSERT_EQ(m.verts.size(), src.size());
 
+    // The bind pose: a mesh as the library's skinning puts it at rest where all its bones
+    // agree on that (global * offset the same matrix), else as its node places it. With flat
+    // bones the rest pose is not one; there the mesh as stored stands in.
     const auto rest = SourcePose(*scene, nullptr, 0);
     std::vector<aiVector3D> bind;
-    for (const TSourceVert& v : src) bind.push_back(rest.at(meshNode[v.mesh]) * v.pos);
+    for (const TSourceVert& v : src) {
+        const aiMesh& mesh = *scene->mMeshes[v.mesh];
+        aiMatrix4x4 place = rest.at(meshNode[v.mesh]);
+        bool agree = mesh.mNumBones > 0;
+        for (unsigned b = 0; b < mesh.mNumBones && agree; ++b) {
+            const aiMatrix4x4 m = rest.at(NodeNamed(*scene, mesh.mBones[b]->mName)) * mesh.mBones[b]->mOffsetMatrix;
+            const aiMatrix4x4 first = rest.at(NodeNamed(*scene, mesh.mBones[0]->mName)) * mesh.mBones[0]->mOffsetMatrix;
+            agree = m.Equal(first, 1e-4f * std::max(1.f, std::fabs(first.a4) + std::fabs(first.b4) + std::fabs(first.c4)));
+            if (agree) place = first;
+        }
+        bind.push_back(place * v.pos);
+    }
+    if (c.flatBones) {
+        ASSERT_NE(run.err.find("came without their parents"), std::string::npos) << run.err;
+        for (size_t i = 0; i < src.size(); ++i) bind[i] = src[i].pos;
+    }
     const TPlacement place = Placement(c, bind);
     const double h = c.height;
 
@@ -217,14 +240,20 @@ TEST_P(ImportedCharacter, StandsAsAskedAndSkinsLikeTheSource)
         }
         bindErr = std::max(bindErr, double((aiVector3D(s.x, s.y, s.z) - want).Length()));
     }
-    EXPECT_LT(loadErr, 1e-5 * h);
-    EXPECT_LT(bindErr, 1e-5 * h);
+    EXPECT_LT(loadErr, 1e-4 * h);  // some files hold offsets that agree only to 1e-4
+    EXPECT_LT(bindErr, 1e-4 * h);
 
     // The cycle: key frame k is the clip at t0 + (k - 1) / 9 of the cycle.
     const aiAnimation* clip = c.clip >= 0 ? scene->mAnimations[c.clip] : nullptr;
     const double tps = clip && clip->mTicksPerSecond > 0 ? clip->mTicksPerSecond : 25;
     const double t0 = c.t0 * tps, t1 = c.t1 > 0 ? c.t1 * tps : clip ? clip->mDuration : 0;
     double frameErr = 0, travel = 0;
+    float bindBox[3];
+    for (int a = 0; a < 3; ++a) {
+        float lo = 1e30f, hi = -1e30f;
+        for (const TVert& v : m.verts) lo = std::min(lo, (&v.x)[a]), hi = std::max(hi, (&v.x)[a]);
+        bindBox[a] = hi - lo;
+    }
     for (int k = 1; k <= 9; ++k) {
         m.anim.prevAction = m.anim.curAction = 0;
         m.anim.prevFrame = k;
@@ -232,6 +261,13 @@ TEST_P(ImportedCharacter, StandsAsAskedAndSkinsLikeTheSource)
         m.anim.t = 0;
         AnimFrameTime = 0;
         AnimateModel(m, 0);
+        // The walking figure keeps about its size: no limb flies off.
+        for (int a = 0; a < 3; ++a) {
+            float lo = 1e30f, hi = -1e30f;
+            for (const TVert& v : m.verts) lo = std::min(lo, (&v.x)[a]), hi = std::max(hi, (&v.x)[a]);
+            EXPECT_LT(hi - lo, 2.0f * std::max({bindBox[0], bindBox[1], bindBox[2]})) << "axis " << a << ", frame " << k;
+        }
+        if (c.flatBones) continue;
         const std::vector<aiVector3D> want = SourceSkin(*scene, src, meshNode, clip, t0 + (k - 1) * (t1 - t0) / 9);
         // The importer may only have moved the whole figure along y (forward travel) and down
         // to the sole height.
@@ -251,6 +287,7 @@ TEST_P(ImportedCharacter, StandsAsAskedAndSkinsLikeTheSource)
         }
     }
     EXPECT_LT(frameErr, 1e-4 * h);
+    if (c.flatBones) frameErr = std::nan("");  // not compared
     std::printf("%s: %zu vertices, %d nodes; bind error %.3g, key frame error %.3g (of height %g), travel taken out %.3g\n",
                 c.name, src.size(), m.anim.nodeCount, bindErr / h, frameErr / h, h, travel);
 }

@@ -54,7 +54,11 @@ void DefaultAxes(const std::string& path, const aiScene& scene, TDVec& up, TDVec
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     up = {0, 1, 0};
     front = {0, 0, 1};
-    if (ext == ".mdl" || ext == ".md2" || ext == ".md3" || ext == ".md5mesh" || ext == ".smd" || ext == ".vta" ||
+    if (ext == ".mdl") {
+        // The library's Half-Life reader stands the skeleton y up, facing -z.
+        up = {0, 1, 0};
+        front = {0, 0, -1};
+    } else if (ext == ".md2" || ext == ".md3" || ext == ".md5mesh" || ext == ".smd" || ext == ".vta" ||
         ext == ".bsp" || ext == ".pk3" || ext == ".mdc") {
         up = {0, 0, 1};
         front = {1, 0, 0};

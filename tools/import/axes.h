@@ -5,8 +5,8 @@
 // ParseAxis reads "x", "+x", "-y" and so on (case does not matter). DefaultAxes guesses a
 // file's axes from what its format is known for (the file's own note where the format
 // has one, as FBX does): glTF, FBX, COLLADA (the library turns it to y up), X, B3D, OBJ
-// and most others y up and front +z; the Quake and Half-Life family (MDL, MD2, MD3, MD5,
-// SMD, BSP) z up and front +x; 3DS, IQM, HMP and Blender z up and front -y. TurnAxes builds
+// and most others y up and front +z; Half-Life MDL as the library's reader poses it, y up
+// and front -z; the Quake family (MD2, MD3, MD5, SMD, BSP) z up and front +x; 3DS, IQM, HMP and Blender z up and front -y. TurnAxes builds
 // the proper rotation taking up to +z and front to -y; up and front must be at right
 // angles.
 #pragma once

@@ -39,7 +39,7 @@ std::string WordName(const std::string& name, size_t index)
     return s.empty() ? "node" + std::to_string(index) : s;
 }
 
-bool SameMatrix(const TDMat& a, const TDMat& b)
+bool SameMatrix(const TDMat& a, const TDMat& b, double tolerance = 1e-9)
 {
     double size = 0, diff = 0;
     for (int i = 0; i < 3; ++i)
@@ -47,7 +47,7 @@ bool SameMatrix(const TDMat& a, const TDMat& b)
             size = std::max(size, std::fabs(a.m[i][j]));
             diff = std::max(diff, std::fabs(a.m[i][j] - b.m[i][j]));
         }
-    return diff <= 1e-9 * std::max(size, 1.0);
+    return diff <= tolerance * std::max(size, 1.0);
 }
 
 int SkinFor(std::vector<TSkin>& skins, int node, const TDMat& bind)
@@ -101,6 +101,29 @@ double CycleEnd(const aiAnimation& clip)
     return clip.mDuration;
 }
 
+// Where a mesh sits undeformed. The library's skinning takes a vertex v to the sum of
+// weight * global(bone) * offset(bone) * v, which holds the mesh's placement in the offsets;
+// when every bone of the mesh agrees on global * offset at rest, that is the placement (some
+// readers leave a mesh node's own transform out of it); otherwise the mesh node's.
+TDMat MeshPlacement(const aiMesh& mesh, const TSceneNodes& tree, const std::vector<TDMat>& rest, int node)
+{
+    if (mesh.mNumBones == 0) return rest[node];
+    TDMat first{};
+    bool have = false;
+    for (unsigned b = 0; b < mesh.mNumBones; ++b) {
+        auto it = tree.byName.find(mesh.mBones[b]->mName.C_Str());
+        if (it == tree.byName.end()) continue;
+        const TDMat m = Mul(rest[it->second], FromAi(mesh.mBones[b]->mOffsetMatrix));
+        if (!have) {
+            first = m;
+            have = true;
+        } else if (!SameMatrix(m, first, 1e-4)) {
+            return rest[node];
+        }
+    }
+    return have ? first : rest[node];
+}
+
 TDVec Position(const TDMat& m) { return {m.m[0][3], m.m[1][3], m.m[2][3]}; }
 
 TNodeState StateOf(const TDMat& local)
@@ -117,7 +140,10 @@ TNodeState StateOf(const TDMat& local)
 bool ImportCharacter(const aiScene& scene, const TCharacterOptions& opt, TTextureSet& textures, TModel& model,
                     TCharacterReport& report, std::string& error)
 {
-    const TSceneNodes tree = FlattenNodes(scene);
+    TSceneNodes tree = FlattenNodes(scene);
+    if (const int moved = RelinkBones(scene, tree))
+        std::fprintf(stderr, "keldorin-import: warning: %d bones came without their parents; put back under the bones "
+                             "their bind pose names\n", moved);
     const std::vector<int> meshNode = MeshNodes(scene, tree.nodes);
     const std::vector<TDMat> rest = GlobalsAt(tree, nullptr, 0);
 
@@ -126,11 +152,13 @@ bool ImportCharacter(const aiScene& scene, const TCharacterOptions& opt, TTextur
     std::vector<std::vector<TInfluence>> influence;
     std::vector<TDVec> bindPos;
     std::vector<int> meshBase(scene.mNumMeshes, -1);
+    std::vector<TDMat> meshPlace(scene.mNumMeshes, Identity());
     int unknownBones = 0;
     for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
         if (meshNode[m] < 0) continue;
         const aiMesh& mesh = *scene.mMeshes[m];
-        const TDMat& place = rest[meshNode[m]];
+        const TDMat place = MeshPlacement(mesh, tree, rest, meshNode[m]);
+        meshPlace[m] = place;
         meshBase[m] = static_cast<int>(bindPos.size());
         std::vector<std::vector<TInfluence>> inf(mesh.mNumVertices);
         for (unsigned b = 0; b < mesh.mNumBones; ++b) {
@@ -320,7 +348,7 @@ bool ImportCharacter(const aiScene& scene, const TCharacterOptions& opt, TTextur
         const std::string tex = mesh.mMaterialIndex < scene.mNumMaterials
                                     ? MaterialTexture(textures, scene, *scene.mMaterials[mesh.mMaterialIndex])
                                     : "NOTEXTURE";
-        AppendFaces(model, mesh, meshBase[m], Mul(place, rest[meshNode[m]]), tex);
+        AppendFaces(model, mesh, meshBase[m], Mul(place, meshPlace[m]), tex);
     }
     return true;
 }

@@ -4,7 +4,8 @@
 // speed 8) from the scene:
 // - Placement: the file's up turned onto +z and its front onto -y, scaled so the bind
 //   pose stands `height` tall, its lowest point at z = 0 and its box centred on x = y = 0.
-//   The bind pose is the one the meshes are modelled in, each placed by its node.
+//   The bind pose is the one the meshes are modelled in: where the library's skinning at
+//   rest puts them when all of a mesh's bones agree on it, else where their nodes place them.
 // - Weights: at most 4 per vertex, the largest, normalised to sum 1. A vertex with no
 //   weight (and every vertex of a mesh without bones) follows its mesh's node rigidly.
 // - Skeleton: the weighted nodes and their ancestors, in tree order, then one skin node per

@@ -1,5 +1,6 @@
 #include "tools/import/scenepose.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -108,6 +109,83 @@ TSceneNodes FlattenNodes(const aiScene& scene)
     TSceneNodes t;
     if (scene.mRootNode) Walk(scene.mRootNode, -1, t);
     return t;
+}
+
+namespace {
+
+bool Near(const TDMat& a, const TDMat& b)
+{
+    double size = 1, diff = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j) {
+            size = std::max(size, std::fabs(b.m[i][j]));
+            diff = std::max(diff, std::fabs(a.m[i][j] - b.m[i][j]));
+        }
+    return diff <= 1e-4 * size;
+}
+
+}  // namespace
+
+int RelinkBones(const aiScene& scene, TSceneNodes& tree)
+{
+    const size_t n = tree.nodes.size();
+    std::vector<TDMat> rest = GlobalsAt(tree, nullptr, 0);
+    std::vector<int> meshNode(scene.mNumMeshes, -1);
+    for (size_t i = 0; i < n; ++i)
+        for (unsigned k = 0; k < tree.nodes[i]->mNumMeshes; ++k)
+            if (tree.nodes[i]->mMeshes[k] < scene.mNumMeshes && meshNode[tree.nodes[i]->mMeshes[k]] < 0)
+                meshNode[tree.nodes[i]->mMeshes[k]] = static_cast<int>(i);
+    std::vector<const TDMat*> bind(n, nullptr);
+    std::vector<TDMat> binds;
+    binds.reserve(n);
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        if (meshNode[m] < 0) continue;
+        for (unsigned b = 0; b < scene.mMeshes[m]->mNumBones; ++b) {
+            const aiBone& bone = *scene.mMeshes[m]->mBones[b];
+            auto it = tree.byName.find(bone.mName.C_Str());
+            if (it == tree.byName.end() || bind[it->second] || binds.size() == n) continue;
+            binds.push_back(Mul(rest[meshNode[m]], Inverse(FromAi(bone.mOffsetMatrix))));
+            bind[it->second] = &binds.back();
+        }
+    }
+    // Only a skeleton that came flat: no weighted bone under another weighted bone.
+    size_t weighted = 0;
+    for (size_t b = 0; b < n; ++b) {
+        if (!bind[b]) continue;
+        ++weighted;
+        if (tree.parent[b] >= 0 && bind[tree.parent[b]]) return 0;
+    }
+    if (weighted < 2) return 0;
+    const std::vector<int> original = tree.parent;
+    int moved = 0;
+    for (size_t b = 0; b < n; ++b) {
+        if (!bind[b] || Near(rest[b], *bind[b])) continue;
+        const TDMat local = FromAi(tree.nodes[b]->mTransformation);
+        // The parent, or a parent without weights (so without a bind placement) and its parent.
+        const auto placed = [&](size_t i) { return bind[i] ? *bind[i] : rest[i]; };
+        bool found = false;
+        // Only among its siblings: a reader that loses the tree leaves the bones side by side.
+        const auto sibling = [&](size_t i) { return original[i] == original[b]; };
+        for (size_t p = 0; p < b && !found; ++p)
+            if (sibling(p) && Near(Mul(placed(p), local), *bind[b])) {
+                tree.parent[b] = static_cast<int>(p);
+                ++moved;
+                found = true;
+            }
+        for (size_t p = 0; p < b && !found; ++p) {
+            if (bind[p] || !sibling(p) || (tree.parent[p] != original[p])) continue;
+            const TDMat both = Mul(FromAi(tree.nodes[p]->mTransformation), local);
+            for (size_t q = 0; q < p && !found; ++q)
+                if (sibling(q) && Near(Mul(placed(q), both), *bind[b])) {
+                    tree.parent[p] = static_cast<int>(q);
+                    tree.parent[b] = static_cast<int>(p);
+                    moved += 2;
+                    found = true;
+                }
+        }
+        rest = GlobalsAt(tree, nullptr, 0);
+    }
+    return moved;
 }
 
 std::vector<TDMat> GlobalsAt(const TSceneNodes& tree, const aiAnimation* clip, double ticks)

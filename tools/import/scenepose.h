@@ -23,5 +23,13 @@ struct TSceneNodes {
 };
 
 TSceneNodes FlattenNodes(const aiScene& scene);
+
+// Some readers (the library's Half-Life one) hand over the bones as siblings while their
+// transforms are relative to their real parents, so the rest pose does not match the bind
+// pose the bones' offsets give. For a skeleton that came so (no weighted bone under another
+// one), RelinkBones finds, for each bone whose rest placement misses its bind placement, the
+// earlier sibling (or sibling pair, through a bone without weights) that makes them meet and
+// makes it the parent. Returns how many parent links it changed.
+int RelinkBones(const aiScene& scene, TSceneNodes& tree);
 std::vector<TDMat> GlobalsAt(const TSceneNodes& tree, const aiAnimation* clip, double ticks);
 double TicksPerSecond(const aiAnimation& clip);
