@@ -10,15 +10,16 @@ target_link_libraries(kd_test_import PUBLIC kd_importlib)
 add_dependencies(kd_test_import keldorin-import)
 
 foreach(name import_character import_room import_cli)
-  add_executable(test_tools_${name} ${name}_test.cpp)
-  target_link_libraries(test_tools_${name} PRIVATE kd_test_import kd_model kd_anim kd_test_gl GTest::gtest_main)
-  gtest_discover_tests(test_tools_${name} TEST_PREFIX "tools.linuxonly." PROPERTIES ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+  add_executable(tools_${name}_test ${name}_test.cpp)
+  target_link_libraries(tools_${name}_test PRIVATE kd_test_import kd_model kd_anim kd_test_gl GTest::gtest_main)
+  gtest_discover_tests(tools_${name}_test TEST_PREFIX "tools."
+    PROPERTIES LABELS linuxonly ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
 endforeach()
 
 # The real program on an imported room and character, in an X server of its own.
 if(TARGET keldorin)
-  add_test(NAME e2e_imported
+  add_test(NAME tools.e2e.imported
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/import_e2e.sh $<TARGET_FILE:keldorin> $<TARGET_FILE:keldorin-import>
       ${KELDORIN_TEST_MODELS})
-  set_tests_properties(e2e_imported PROPERTIES LABELS e2e TIMEOUT 240 RESOURCE_LOCK keldorin_e2e)
+  set_tests_properties(tools.e2e.imported PROPERTIES LABELS "e2e;linuxonly" TIMEOUT 240 RESOURCE_LOCK keldorin_e2e)
 endif()
