@@ -54,6 +54,9 @@ const TCase kCases[] = {
     {"CSM_Fencing", "CSM/ThomasFechten.csm", "--range 1 3", Y, Z, 14, 0, 1, 3},
     {"SMD_Wuson", "SMD/WusonSMD.smd", "", Z, X, 14, -1, 0, 0},
     {"MD5_Cube", "MD5/SimpleCube.md5mesh", "--front -y", Z, -Y, 14, -1, 0, 0},
+    // The library reads these two without their skeletons: rigid, standing figures.
+    {"B3D_Wuson", "B3D/WusonBlitz.b3d", "", Y, Z, 14, -1, 0, 0},
+    {"IQM_MrFixit", "IQM/mrfixit.iqm", "--height 16", Z, -Y, 16, -1, 0, 0},
 };
 
 struct TSourceVert {
