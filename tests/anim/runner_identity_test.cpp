@@ -19,7 +19,6 @@ TEST(FastPathMatchesPlain, GeneratedRunner)
     runner.anim.actions[0].speed = 8.0f;
     runner.anim.actions[0].frameCount = 10;
     ExpectSameOverCalls(runner, 400, [](int i) { return i % 2 ? 16.0f : RandomFrameTime(i); });
-    OffscreenGLShutdown();
 }
 
 }  // namespace
