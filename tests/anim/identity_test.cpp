@@ -24,7 +24,7 @@ struct FrameTimeCase {
     std::function<float(int)> frameTime;
 };
 
-TEST(FastPathMatchesPlain, LargeCharacterOverManyFrames)
+TEST(AnimateModelIdentityTest, LargeCharacterOverManyFrames)
 {
     const TModel character = BuildLargeCharacter();
     ASSERT_EQ(kLargeNodes, character.anim.nodeCount);
@@ -42,7 +42,7 @@ TEST(FastPathMatchesPlain, LargeCharacterOverManyFrames)
 
 // Blend fractions set directly, on key pairs at the start, the middle and the wrap of the
 // cycle, with the clock standing.
-TEST(FastPathMatchesPlain, EveryBlendFraction)
+TEST(AnimateModelIdentityTest, EveryBlendFraction)
 {
     TModel character = BuildLargeCharacter();
     character.anim.prevAction = character.anim.curAction = 0;
@@ -72,7 +72,7 @@ struct RewriteCase {
     std::function<std::vector<TFrame*>(TModel&)> frames;
 };
 
-TEST(FastPathMatchesPlain, KeptArcsFollowEveryChange)
+TEST(AnimateModelIdentityTest, KeptArcsFollowEveryChange)
 {
     const TModel character = BuildLargeCharacter();
     // Key rotations rewritten in place every third call, mostly without a key-frame step.
@@ -116,7 +116,7 @@ TEST(FastPathMatchesPlain, KeptArcsFollowEveryChange)
 
 // A skeleton beyond the nodes whose arcs and matrices are kept: hair chains of 200 more
 // nodes, and every vertex with a weight on one of them.
-TEST(FastPathMatchesPlain, SkeletonOfManyHundredNodes)
+TEST(AnimateModelIdentityTest, SkeletonOfManyHundredNodes)
 {
     TModel big = BuildLargeCharacter();
     const int32_t added = 200, first = big.anim.nodeCount;
@@ -146,7 +146,7 @@ struct ShapeCase {
 };
 
 // Shapes the sums and the hierarchy must survive bit for bit.
-TEST(FastPathMatchesPlain, UnusualShapes)
+TEST(AnimateModelIdentityTest, UnusualShapes)
 {
     const std::vector<ShapeCase> cases = {
         {"a parent listed after its child", [](TModel& m) { m.anim.nodes[3].parent = 40; }},

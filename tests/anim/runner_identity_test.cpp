@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(FastPathMatchesPlain, GeneratedRunner)
+TEST(AnimateModelIdentityTest, GeneratedRunner)
 {
     ASSERT_TRUE(OffscreenGLInit());  // its textures need a context
     TModel runner{};
