@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libgtest-dev libbenchmark-dev
   libx11-dev libxrandr-dev
   imagemagick locales libstb-dev
+  libassimp-dev assimp-testmodels
   xvfb xdotool x11-utils x11-xserver-utils openbox wmctrl
 )
 windows_packages=(g++-mingw-w64-i686 wine wine32:i386 wine64 libgl1:i386 libgl1-mesa-dri:i386 zip)
