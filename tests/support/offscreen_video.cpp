@@ -1,9 +1,7 @@
-// offscreen_video: for the tests of our window layer and the shell's window, which run with
-// no X server. Include it in exactly one source of a test program: it selects SDL's
-// offscreen video driver before anything starts SDL (message boxes then go to standard
-// error), and gives ASan full stacks so Mesa's allocations match the leak suppressions.
-#pragma once
-
+// offscreen_video: linked into the tests of our window layer and the shell's window, which
+// run with no X server. It selects SDL's offscreen video driver before anything starts SDL
+// (message boxes then go to standard error), and gives ASan full stacks so that Mesa's
+// allocations match the leak suppressions.
 #include <cstdlib>
 
 namespace {
