@@ -30,3 +30,6 @@ add_test(NAME shell.e2e.fullscreen16
   COMMAND ${CMAKE_COMMAND} -E env E2E_DEPTH=16
     bash ${CMAKE_CURRENT_LIST_DIR}/e2e_fullscreen.sh $<TARGET_FILE:keldorin> ${KELDORIN_RUN_DIR})
 set_tests_properties(shell.e2e.fullscreen16 PROPERTIES LABELS "e2e;linuxonly" TIMEOUT 240 RESOURCE_LOCK keldorin_e2e)
+add_test(NAME shell.e2e.installed
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e_installed.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(shell.e2e.installed PROPERTIES LABELS "e2e;linuxonly" TIMEOUT 240 RESOURCE_LOCK keldorin_e2e)
