@@ -7,6 +7,10 @@
 set(KELDORIN_DATA_DIR ${KELDORIN_RUN_DIR} CACHE PATH "Folder holding the generated kafe/ and models/")
 
 install(TARGETS keldorin RUNTIME DESTINATION .)
+if(NOT WIN32)
+  # The guard that puts the display mode back lives beside the program.
+  install(TARGETS keldorin_displayguard RUNTIME DESTINATION .)
+endif()
 install(DIRECTORY ${KELDORIN_DATA_DIR}/kafe ${KELDORIN_DATA_DIR}/models DESTINATION .)
 
 if(WIN32)
