@@ -8,6 +8,7 @@ packages=(
   libgl1-mesa-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libsdl2-dev libgtest-dev libbenchmark-dev
   libx11-dev libxrandr-dev
+  clang libclang-rt-14-dev
   imagemagick locales libstb-dev
   libassimp-dev assimp-testmodels
   xvfb xdotool x11-utils x11-xserver-utils openbox wmctrl

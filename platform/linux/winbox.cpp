@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -29,6 +30,13 @@ void WatchBoxProcesses() {
     if (!registered) registered = pthread_atfork(nullptr, nullptr, BoxProcessEndsWithOwner) == 0;
     boxOwner = getpid();
 }
+
+bool Named(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && value[0] != '\0';
+}
+
+bool HasDisplay() { return Named("DISPLAY") || Named("WAYLAND_DISPLAY"); }
 
 }  // namespace
 
@@ -59,10 +67,14 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     // Task-modal means nothing here: the program has one thread and waits for the box anyway.
     SDL_MessageBoxData data = {flags, nullptr, caption, text, buttonCount, buttons, nullptr};
     int answer = -1;
-    WatchBoxProcesses();
-    showingBox = true;
-    const int shown = SDL_ShowMessageBox(&data, &answer);
-    showingBox = false;
+    int shown = -1;
+    // Without a display SDL would still fork a process only to find that out.
+    if (HasDisplay()) {
+        WatchBoxProcesses();
+        showingBox = true;
+        shown = SDL_ShowMessageBox(&data, &answer);
+        showingBox = false;
+    }
     if (shown != 0) {
         // No display to show a box on: the message still reaches whoever started us.
         std::fprintf(stderr, "%s: %s\n", caption, text);

@@ -9,10 +9,10 @@
 // The mode is set through RandR on a connection of our own to the X server. Without one (no
 // X display: SDL's offscreen video in the tests) the display offers its desktop mode only.
 #include <SDL.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,8 +41,9 @@ bool switched;
 TXMode original;  // the mode in force before the change
 
 pid_t guardPid = -1;
-int toGuard = -1;
-int fromGuard = -1;
+// Our end of a socket pair with the guard: a socket rather than pipes, so that telling a guard
+// that is gone already raises no SIGPIPE (MSG_NOSIGNAL).
+int guardSocket = -1;
 
 const int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
 const int kEndSignalCount = 3;
@@ -91,15 +92,22 @@ bool ModeOf(const TXMode& mode, TXModeInfo& info) {
 
 // --- the guard process
 
-void CloseGuardPipes() {
-    if (toGuard >= 0) close(toGuard);
-    if (fromGuard >= 0) close(fromGuard);
-    toGuard = fromGuard = -1;
+void CloseGuardSocket() {
+    if (guardSocket >= 0) close(guardSocket);
+    guardSocket = -1;
 }
 
-// A process forked from ours (a message box) must not keep the guard's pipe open, or the
+// A process forked from ours (a message box) must not keep the guard's socket open, or the
 // guard would take it for the program still running.
-void ForkedChildDropsGuard() { CloseGuardPipes(); }
+void ForkedChildDropsGuard() { CloseGuardSocket(); }
+
+bool TellGuard(char what) { return send(guardSocket, &what, 1, MSG_NOSIGNAL) == 1; }
+
+bool GuardAnswers(char expected) {
+    pollfd answer = {guardSocket, POLLIN, 0};
+    char got = 0;
+    return poll(&answer, 1, kGuardAnswerMs) == 1 && read(guardSocket, &got, 1) == 1 && got == expected;
+}
 
 std::string GuardPath() {
     char path[4096];
@@ -111,10 +119,8 @@ std::string GuardPath() {
 
 void StopGuard() {
     if (guardPid < 0) return;
-    if (write(toGuard, "R", 1) != 1) {
-        // Gone already; nothing to tell it.
-    }
-    CloseGuardPipes();
+    TellGuard('R');  // a guard that is gone already has nothing to be told
+    CloseGuardSocket();
     waitpid(guardPid, nullptr, 0);
     guardPid = -1;
 }
@@ -127,13 +133,8 @@ void StartGuard(const TXMode& mode) {
         std::fprintf(stderr, "display guard: %s not found; a killed program leaves the display mode\n", path.c_str());
         return;
     }
-    int to[2], from[2];
-    if (pipe2(to, O_CLOEXEC) != 0) return;
-    if (pipe2(from, O_CLOEXEC) != 0) {
-        close(to[0]);
-        close(to[1]);
-        return;
-    }
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
     std::vector<std::string> words = {path};
     std::istringstream text(XModeText(mode));
     for (std::string w; text >> w;) words.push_back(w);
@@ -143,8 +144,8 @@ void StartGuard(const TXMode& mode) {
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, to[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, from[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pair[1], 0);
+    posix_spawn_file_actions_adddup2(&actions, pair[1], 1);
     // Nothing else of ours: above all not our X connection, or the server would keep our
     // windows until the guard ends.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
@@ -160,22 +161,17 @@ void StartGuard(const TXMode& mode) {
     const int failed = posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ);
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
-    close(to[0]);
-    close(from[1]);
+    close(pair[1]);
     if (failed != 0) {
-        close(to[1]);
-        close(from[0]);
+        close(pair[0]);
         return;
     }
     guardPid = pid;
-    toGuard = to[1];
-    fromGuard = from[0];
-    pollfd ready = {fromGuard, POLLIN, 0};
-    char answer = 0;
-    if (poll(&ready, 1, kGuardAnswerMs) != 1 || read(fromGuard, &answer, 1) != 1 || answer != 'r') {
+    guardSocket = pair[0];
+    if (!GuardAnswers('r')) {
         std::fprintf(stderr, "display guard: did not start\n");
         kill(guardPid, SIGKILL);
-        CloseGuardPipes();
+        CloseGuardSocket();
         waitpid(guardPid, nullptr, 0);
         guardPid = -1;
     }
@@ -185,13 +181,7 @@ void StartGuard(const TXMode& mode) {
 
 void EndWithModeBack(int sig) {
     // Only calls that are safe in a signal handler: the guard does the X work.
-    if (toGuard >= 0 && write(toGuard, "X", 1) == 1) {
-        pollfd done = {fromGuard, POLLIN, 0};
-        char answer;
-        if (poll(&done, 1, kGuardAnswerMs) == 1 && read(fromGuard, &answer, 1) == 1) {
-            // The mode is back.
-        }
-    }
+    if (guardSocket >= 0 && TellGuard('X')) GuardAnswers('d');
     // SA_RESETHAND has put the default action back: end as the signal would have ended us.
     sigset_t only;
     sigemptyset(&only);

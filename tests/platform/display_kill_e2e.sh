@@ -4,7 +4,8 @@
 # INT and HUP to its process group (as a terminal sends them) put the mode back before the
 # program ends with the status the signal gives; KILL of the whole group and a crash (SEGV,
 # abort) leave it to the guard process, which puts the mode back once the program is gone and
-# then ends too. Each next start finds the desktop's own mode again.
+# then ends too. Each next start finds the desktop's own mode again. A guard killed on its own
+# does not take the program with it.
 # Usage: display_kill_e2e.sh <program> <run folder>
 source "$(dirname "$0")/../shell/e2e_lib.sh"
 
@@ -61,10 +62,35 @@ run_case() {
     PROGRAM_PID= PROGRAM_STATUS=
 }
 
+# A guard that is gone (killed on its own) costs the program nothing: F1 still puts the mode
+# back and opens a window, and Esc ends the program with status 0.
+guard_gone_case() {
+    local guard wnd
+    start_program
+    answer_box "$(wait_box 'Start FullScreen?')" Return
+    wnd=$(wait_window)
+    guard=$(ps -o pid=,comm= --ppid "$PROGRAM_PID" | awk '$2 ~ /^keldorin-displa/ {print $1}')
+    [ -n "$guard" ] || fail "no display guard beside the fullscreen program"
+    kill -KILL "$guard"
+    gone "$guard" || fail "the guard did not end"
+    wait_textured "$WORK/loaded.png" "$wnd"  # keys count from the first frame after loading on
+    press "$wnd" F1
+    sleep 1
+    program_running || fail "the program ended when it put the mode back without its guard: status $PROGRAM_STATUS"
+    wnd=$(wait_window)
+    mode_back 5 || fail "F1 did not put the desktop's mode back: $(current_mode)"
+    press "$wnd" Escape
+    wait_exit
+    [ "$PROGRAM_STATUS" -eq 0 ] || fail "Esc ended the program with status $PROGRAM_STATUS"
+    log "guard gone: F1 and Esc as ever"
+    PROGRAM_PID= PROGRAM_STATUS=
+}
+
 run_case TERM group at-exit
 run_case INT group at-exit
 run_case HUP group at-exit
 run_case KILL group after
 run_case SEGV program after
 run_case ABRT program after
+guard_gone_case
 log "ok"

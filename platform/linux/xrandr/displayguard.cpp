@@ -1,9 +1,9 @@
 // keldorin-displayguard: puts the display mode back once the program that switched it is gone.
 //
 // The layer starts it just before it switches the mode, with the mode in force then on the
-// command line (xmodes' text form), standard input the read end of a pipe whose write end
-// only the program holds, and standard output a pipe back to the program. It answers "r"
-// once it is connected to the X server, then waits:
+// command line (xmodes' text form) and its standard input and output one end of a socket pair
+// whose other end only the program holds. It answers "r" once it is connected to the X
+// server, then waits:
 //   "R"  the program put the mode back itself: nothing to do.
 //   "X"  the program is being ended by a signal: put the mode back now, answer "d".
 //   end of input: the program is gone, however it ended (KILL, a crash): put the mode back.
@@ -30,7 +30,10 @@ int main(int argc, char** argv) {
         char c = 0;
         const ssize_t got = read(0, &c, 1);
         if (got < 0 && errno == EINTR) continue;
-        if (got == 1 && c == 'R') return 0;
+        if (got == 1 && c == 'R') {
+            XCloseDisplay(display);
+            return 0;
+        }
         if (got == 1 && c != 'X') continue;
         const bool asked = got == 1;
         const bool ok = SetXMode(display, saved);
