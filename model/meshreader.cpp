@@ -41,6 +41,11 @@ void ReadVertexBlock(TMeshReader& r) {
     int32_t count = NextInt(r.in);
     CheckAtLeast(r, count, 1, "vertex count");
     r.base = static_cast<int32_t>(verts.size());
+    // Room for the block at once, as far as the rest of the file can hold its records: the
+    // shortest vertex record that converts ("0 0 0", "0" and their line ends) takes 8 bytes.
+    // Grown geometrically still, so that many small blocks do not copy the list each time.
+    const size_t wanted = verts.size() + std::min<size_t>(static_cast<size_t>(count), TextBytesLeft(r.in.file) / 8);
+    if (wanted > verts.capacity()) verts.reserve(std::max(wanted, 2 * verts.capacity()));
     for (int32_t i = 0; i < count; ++i) {
         if (verts.size() == static_cast<size_t>(INT32_MAX)) Malformed(r.in, r.in.file.lineNumber, "too many vertices");
         TVert& v = verts.emplace_back();
