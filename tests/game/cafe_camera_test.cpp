@@ -1,0 +1,194 @@
+// The chase camera in the generated café, driven through the game's own frame code with the
+// fake clock and real key flags: a long walk whose camera path must stay what it was before
+// the camera was kept in the room, and walks backwards into the corners and narrow places
+// where the separation from the player used to push the camera out through the walls.
+//
+// The path of the long walk was recorded from the frame update as it was before the camera
+// was kept in the room (cafe_walk_path.txt). KD_RECORD_CAFE_WALK=1 writes it again, for a
+// changed room; do that only when LongWalkKeepsItsPath passes its other checks, which say
+// that no frame of the walk needed the camera held back.
+#include "game/game.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "collide/capture.h"
+#include "collide/heightfield.h"
+#include "game/camera.h"
+#include "game/gameobj.h"
+#include "shell/keys.h"
+#include "tests/game/fake_clock.h"
+#include "tests/support/offscreen_gl.h"
+#include "tests/support/shell_render_state.h"
+#include "tools/cafe.h"
+
+namespace {
+
+const int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+const double kPi = 3.14159265358979323846;
+
+TKeyArray keys = {};
+
+// One frame of the game as the shell runs it, after the clock moved on by ms.
+void Step(uint32_t ms) {
+    fakeClockMs += ms;
+    GameFrame();
+}
+
+void ReleaseAll() {
+    for (auto& k : keys) k = 0;
+}
+
+// Whether any layer holds a surface under (x, y): outside the room nothing was drawn.
+bool SurfaceBelow(float x, float y) {
+    for (int32_t layer = 0; layer < kLayerCount; ++layer) {
+        float depth = 1.0f;
+        if (LayerSample(layer, x, y, depth) && depth < 1.0f) return true;
+    }
+    return false;
+}
+
+// Inside the café's four walls, by the room's own measurements.
+bool WithinWalls(float x, float y) { return std::fabs(x) < cafe::kWallX && std::fabs(y) < cafe::kWallY; }
+
+class CafeCamera : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(OffscreenGLInit(640, 480));
+        ShellRenderState();
+        ASSERT_EQ(chdir(KELDORIN_RUN_DIR), 0);
+        activeKeys = &keys;
+        Step(0);  // the start-up
+    }
+    void SetUp() override {
+        ReleaseAll();
+        ASSERT_FALSE(sceneObj.model.faces.empty()) << "no café in " << KELDORIN_RUN_DIR;
+    }
+};
+
+// ---- the long walk
+
+// A small generator of our own, so that the walk is the same on every machine.
+struct TRandom {
+    uint32_t state;
+    uint32_t Next() {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    }
+};
+
+struct TPlace {
+    float x, y;
+};
+
+// Through the hall, up the stairs, along the gallery and back, onto the stage, behind the
+// counter and under the gallery: every wall, step and piece of furniture on the way, walked
+// forwards, once each way round, with short random bursts of walking backwards and of turning on the spot.
+const TPlace kTour[] = {
+    {-20, 10}, {-70, 10},  {-83, 25},  {-83, 80}, {-40, 90},  {10, 85},    {60, 80},  {86, 80},  {86, 104},
+    {10, 85},  {-40, 90},  {-83, 78},  {-83, 28}, {-70, 10},  {-40, 0},    {0, -60},  {0, -95},  {-40, -100},
+    {30, -90}, {0, -95},   {0, -60},   {30, -60}, {50, -75},  {86, -95},   {75, -50}, {74, 0},   {74, -40},
+    {70, -55}, {46, -56},  {46, 30},   {80, 60},  {20, 50},   {20, 88},   {-5, 88},  {-5, 60},   {-86, -60},  {-60, -104}, {0, 0}};
+
+// Fixed state of one frame, written as exact hexadecimal floats.
+std::string StateLine(int frame) {
+    char line[256];
+    std::snprintf(line, sizeof line, "%d %a %a %a %a %a %a %a %a", frame, playerObj.x, playerObj.y, playerObj.z,
+                  playerObj.groundZ, playerObj.angle, cameraEye.x, cameraEye.y, cameraEye.z);
+    return line;
+}
+
+uint64_t HashState(uint64_t hash) {
+    const float values[] = {playerObj.x,     playerObj.y, playerObj.z, playerObj.groundZ,
+                            playerObj.angle, cameraEye.x, cameraEye.y, cameraEye.z};
+    unsigned char bytes[sizeof values];
+    std::memcpy(bytes, values, sizeof values);
+    for (unsigned char b : bytes) hash = (hash ^ b) * 1099511628211u;
+    return hash;
+}
+
+struct TWalkRecord {
+    std::vector<std::string> lines;  // every 200th frame, then the frame count and the hash
+    int frames = 0;
+    int cameraPushedFrames = 0;  // frames whose camera push-out moved the camera
+    int outsideFrames = 0;       // frames that ended with the camera outside the room
+};
+
+TWalkRecord LongWalk() {
+    TWalkRecord record;
+    TRandom random{20261225u};
+    uint64_t hash = 14695981039346656037u;
+    int burst = 0, burstKey = 0;
+    std::vector<TPlace> targets(std::begin(kTour), std::end(kTour));
+    targets.insert(targets.end(), std::rbegin(kTour), std::rend(kTour));
+    for (const TPlace& target : targets) {
+        for (int tries = 0; tries < 400; ++tries) {
+            const float dx = target.x - playerObj.x, dy = target.y - playerObj.y;
+            if (std::hypot(dx, dy) < 2.5f) break;
+            ReleaseAll();
+            if (burst > 0) {
+                keys[burstKey] = 1;
+                --burst;
+            } else if (random.Next() % 500 == 0) {
+                const int burstKeys[] = {kDown, kLeft, kRight};
+                burstKey = burstKeys[random.Next() % 3];
+                burst = 10 + static_cast<int>(random.Next() % 50);
+            } else {
+                // Steer by the direction the game walks in: the heading turned with 3.14.
+                const double heading = playerObj.angle * 3.14 / 180.0;
+                const double off = std::remainder(std::atan2(dy, dx) - heading, 2 * kPi);
+                if (std::fabs(off) > 0.08) keys[off > 0 ? kLeft : kRight] = 1;
+                if (std::fabs(off) < 0.6) keys[kUp] = 1;
+            }
+            // Mostly 16 ms frames, some shorter or longer ones, and some over the 100 ms limit.
+            const uint32_t kind = random.Next() % 100;
+            Step(kind < 80 ? 16 : kind < 95 ? 1 + random.Next() % 40 : 90 + random.Next() % 40);
+            ++record.frames;
+            hash = HashState(hash);
+            if (CollidePasses > 1) ++record.cameraPushedFrames;
+            if (!SurfaceBelow(cameraEye.x, cameraEye.y) || !WithinWalls(cameraEye.x, cameraEye.y))
+                ++record.outsideFrames;
+            if (record.frames % 200 == 0) record.lines.push_back(StateLine(record.frames));
+        }
+    }
+    char last[64];
+    std::snprintf(last, sizeof last, "frames %d hash %016" PRIx64, record.frames, hash);
+    record.lines.push_back(last);
+    return record;
+}
+
+TEST_F(CafeCamera, LongWalkKeepsItsPath) {
+    playerObj.x = playerObj.y = playerObj.angle = 0.0f;
+    const TWalkRecord walk = LongWalk();
+    std::printf("long walk: %d frames, camera pushed out of a wall in %d\n", walk.frames, walk.cameraPushedFrames);
+    // A walk that never needs the camera held back, and that often meets walls.
+    EXPECT_EQ(walk.outsideFrames, 0);
+    EXPECT_GT(walk.cameraPushedFrames, walk.frames / 20);
+
+    if (std::getenv("KD_RECORD_CAFE_WALK") != nullptr) {
+        std::ofstream out(KD_CAFE_WALK_PATH);
+        for (const std::string& line : walk.lines) out << line << '\n';
+        ASSERT_TRUE(out.good()) << "cannot write " << KD_CAFE_WALK_PATH;
+        GTEST_SKIP() << "recorded " << KD_CAFE_WALK_PATH;
+    }
+    std::ifstream in(KD_CAFE_WALK_PATH);
+    ASSERT_TRUE(in.good()) << "no recorded path " << KD_CAFE_WALK_PATH;
+    std::vector<std::string> recorded;
+    for (std::string line; std::getline(in, line);) recorded.push_back(line);
+    ASSERT_EQ(recorded.size(), walk.lines.size());
+    // The first frame that differs, bit for bit, from the recording.
+    for (size_t i = 0; i < recorded.size(); ++i) ASSERT_EQ(walk.lines[i], recorded[i]) << "line " << i;
+}
+
+}  // namespace
