@@ -99,15 +99,13 @@ static void WalkAndTurn() {
     if (KeyHeld(kKeyRight)) p.angle = static_cast<float>(p.angle - kWalkRate * f * kTurnFactor);
 }
 
-static void MeasureFrameTime() {
+static float MeasuredFrameTime() {
     float d = static_cast<float>(TimerDelta());
     if (d > kFrameTimeLimit) d = kFrameTimeLimit;
     // The timer can hand back its first raw reading, which is negative as a signed number
     // after 2^31 ms of uptime; time never runs backwards for walking or smoothing.
     if (d < 0.0f) d = 0.0f;
-    CameraFrameTime = d;
-    AnimFrameTime = d;
-    CollisionFrameTime = d;
+    return d;
 }
 
 // Only the camera moves: the player's flag is 0, the camera's -1.
@@ -130,18 +128,40 @@ static void ResolveAgainstRoom() {
     CollideHeightField(PushKernel, cameraEye.x, ground, scratch, cameraEye.y, probe);
 }
 
-void GameFrame() {
-    if (!startupDone) StartUp();
+void GameInput() { WalkAndTurn(); }
 
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+void GameUpdate(float frameTime) {
+    CameraFrameTime = frameTime;
+    AnimFrameTime = frameTime;
+    CollisionFrameTime = frameTime;
     glLoadIdentity();
-    WalkAndTurn();
-    MeasureFrameTime();
     ChaseCamera(playerObj.x, playerObj.y, playerObj.groundZ, playerObj.angle);
-    DrawModel(sceneObj.model);
     AnimateModel(playerObj.model, kWalkAction);
+    // The camera is moved off the player before the walls push it, so that the separation
+    // cannot leave it in a wall; its push-out takes its layer from the player's new ground.
     KeepCameraOffPlayer();
     ResolveAgainstRoom();
+}
+
+void GameFrame() {
+    // The order: the keys act on the previous frame's time before this one is measured; the
+    // view is taken before the separation and the push-outs move camera and player, whose
+    // moves show from the next frame on; the drawing shows what the update left.
+
+    // Start-up: once, at the first call, which is the first with a current context.
+    if (!startupDone) StartUp();
+
+    // Input: a key held for one frame moves or turns the player by the frame before's time.
+    GameInput();
+    const float frameTime = MeasuredFrameTime();
+
+    // Update: the camera's view, the walk cycle, and camera and player against each other
+    // and against the walls.
+    GameUpdate(frameTime);
+
+    // Draw: the room and the player at its place and pose, under the view set above.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawModel(sceneObj.model);
     DrawGameObj(playerObj);
     glFlush();
 }
