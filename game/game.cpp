@@ -54,7 +54,8 @@ static void LoadPlayer() {
     TModel& model = playerObj.model;
     LoadMesh(kPlayerDir, kPlayerFile, model);
     LoadSkeleton(kPlayerDir, kPlayerFile, model);
-    // The walk cycle is forced to 10 frames, so those frames must all be stored.
+    // The skeleton reader accepts a mesh without any skeleton sections (no weights, no
+    // action); the walk cycle needs action 0, forced to 10 frames, all of them stored.
     if (model.anim.actions.empty()) BadModelFile(std::string(kPlayerDir) + kPlayerFile, "no action in the file");
     TAction& walk = model.anim.actions[kWalkAction];
     if (walk.frames.size() < static_cast<size_t>(kWalkFrames))
@@ -128,12 +129,39 @@ static void ResolveAgainstRoom() {
     CollideHeightField(PushKernel, cameraEye.x, ground, scratch, cameraEye.y, probe);
 }
 
+int32_t CameraKeptInRoom = 0;
+
+// Whether anything at all was captured under (x, y). Nothing is drawn outside the room's
+// walls, so there no layer holds a surface; inside every spot has one at some height (a
+// single layer can see nothing where all it has below is out of its reach: the top of the
+// stairs, seen from the floor's layer).
+static bool InRoom(float x, float y) {
+    for (int32_t layer = 0; layer < kLayerCount; ++layer) {
+        float depth = 1.0f;
+        if (LayerSample(layer, x, y, depth) && depth < 1.0f) return true;
+    }
+    return false;
+}
+
+// Pushed off the player into a corner, the camera can be shoved through the walls, and its
+// push-out then drives it further out: in a cell with nothing under it the floor inside
+// counts as a wall. A camera that would end the frame outside the room keeps the place it
+// started the frame at, if that was in the room (then it always is, from the first frame
+// in the room on); its height glides on. Every other frame is left exactly as it was.
+static void KeepCameraInRoom(float startX, float startY) {
+    if (InRoom(cameraEye.x, cameraEye.y) || !InRoom(startX, startY)) return;
+    cameraEye.x = startX;
+    cameraEye.y = startY;
+    ++CameraKeptInRoom;
+}
+
 void GameInput() { WalkAndTurn(); }
 
 void GameUpdate(float frameTime) {
     CameraFrameTime = frameTime;
     AnimFrameTime = frameTime;
     CollisionFrameTime = frameTime;
+    const float startX = cameraEye.x, startY = cameraEye.y;
     glLoadIdentity();
     ChaseCamera(playerObj.x, playerObj.y, playerObj.groundZ, playerObj.angle);
     AnimateModel(playerObj.model, kWalkAction);
@@ -141,6 +169,7 @@ void GameUpdate(float frameTime) {
     // cannot leave it in a wall; its push-out takes its layer from the player's new ground.
     KeepCameraOffPlayer();
     ResolveAgainstRoom();
+    KeepCameraInRoom(startX, startY);
 }
 
 void GameFrame() {

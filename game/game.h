@@ -1,6 +1,8 @@
 // game: the start-up and the per-frame work.
 #pragma once
 
+#include <cstdint>
+
 // The shell's one call per frame, with the context current and the modelview matrix mode
 // selected: the start-up at the first call, then GameInput, the measured frame time (at most
 // 100 ms; a reading below 0 counts as 0), GameUpdate and the drawing of room and player.
@@ -20,8 +22,13 @@ void GameInput();
 // One frame's game work after the input, without drawing: frameTime (ms, 0 to 100) becomes
 // the frame time of camera, animation and collision; the identity modelview is loaded and
 // the chase camera sets the view; the walk cycle advances; the camera is pushed off the
-// player, then the player and then the camera out of walls.
+// player, then the player and then the camera out of walls. A camera that would end the
+// frame outside the room (its cell holds no surface in any layer, or is off the grid) keeps
+// the x and y it started the frame with, when those were in the room.
 void GameUpdate(float frameTime);
+
+// Frames in which GameUpdate kept the camera in the room; tests and the benchmark read it.
+extern int32_t CameraKeptInRoom;
 
 // For a freshly created context after a display-mode switch, once the start-up is done:
 // uploads the textures again under their names and turns back-face culling on.
