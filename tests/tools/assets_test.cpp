@@ -22,7 +22,7 @@ namespace {
 TModel room, runner;          // as loaded
 TModel builtRoom, builtRunner;  // as generated in this process
 
-class GeneratedAssets : public testing::Test {
+class GeneratedAssetsTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -94,7 +94,7 @@ void ExpectFacesFaceTheirNormals(const TModel& m)
     }
 }
 
-TEST_F(GeneratedAssets, RoomReadsBackAsGeneratedAndFitsTheCapturedSquare)
+TEST_F(GeneratedAssetsTest, RoomReadsBackAsGeneratedAndFitsTheCapturedSquare)
 {
     ExpectSameMesh(room, builtRoom);
     ExpectFacesFaceTheirNormals(room);
@@ -112,7 +112,7 @@ TEST_F(GeneratedAssets, RoomReadsBackAsGeneratedAndFitsTheCapturedSquare)
     for (const TVert& v : room.verts) ASSERT_TRUE(v.weights.empty());
 }
 
-TEST_F(GeneratedAssets, EveryTextureIsA24BitPictureOfItsOwnPaint)
+TEST_F(GeneratedAssetsTest, EveryTextureIsA24BitPictureOfItsOwnPaint)
 {
     std::set<std::pair<std::string, std::string>> used;
     for (const TPoligon& f : room.faces)
@@ -133,7 +133,49 @@ TEST_F(GeneratedAssets, EveryTextureIsA24BitPictureOfItsOwnPaint)
     }
 }
 
-TEST_F(GeneratedAssets, RunnerIsARiggedFourteenUnitFigureStandingOnZeroFacingMinusY)
+// The spread of a texture's grey levels, 0 to 1: a tile checker is far from plain plaster.
+float GreySpread(const std::string& path)
+{
+    int32_t w = 0, h = 0;
+    std::vector<uint8_t> px;
+    if (!ReadBitmap(path, w, h, px) || px.empty()) return -1;
+    double sum = 0, sq = 0;
+    const size_t n = px.size() / 3;
+    for (size_t i = 0; i < n; ++i) {
+        const double g = (0.299 * px[3 * i] + 0.587 * px[3 * i + 1] + 0.114 * px[3 * i + 2]) / 255;
+        sum += g, sq += g * g;
+    }
+    return static_cast<float>(std::sqrt(std::max(0.0, sq / n - (sum / n) * (sum / n))));
+}
+
+// What the room should look like, not what the generator happens to make: the faces that
+// lie on z = 0 facing up are the tiled floor, those on the ceiling's height facing down
+// the plastered ceiling, and their pictures look so (a checker of tiles, plain plaster).
+TEST_F(GeneratedAssetsTest, TheFloorIsTiledAndTheCeilingPlastered)
+{
+    size_t floors = 0, ceilings = 0;
+    for (const TPoligon& f : room.faces) {
+        bool atFloor = f.count > 0, atCeiling = f.count > 0;
+        for (int j = 0; j < f.count; ++j) {
+            atFloor = atFloor && room.verts[f.vertIdx[j]].z == 0 && f.normals[j][2] > 0;
+            atCeiling = atCeiling && room.verts[f.vertIdx[j]].z == cafe::kCeiling && f.normals[j][2] < 0;
+        }
+        if (atFloor) {
+            ++floors;
+            EXPECT_EQ(f.texName, "tiles_t.bmp") << "a floor face";
+        }
+        if (atCeiling) {
+            ++ceilings;
+            EXPECT_EQ(f.texName, "plaster_b.bmp") << "a ceiling face";
+        }
+    }
+    EXPECT_GT(floors, 10u);
+    EXPECT_GT(ceilings, 5u);
+    EXPECT_GT(GreySpread(kRunDir + "/kafe/tiles_t.bmp"), 0.1f) << "the floor's picture is a checker of tiles";
+    EXPECT_LT(GreySpread(kRunDir + "/kafe/plaster_b.bmp"), 0.03f) << "the ceiling's picture is plain plaster";
+}
+
+TEST_F(GeneratedAssetsTest, RunnerIsARiggedFourteenUnitFigureStandingOnZeroFacingMinusY)
 {
     ExpectSameMesh(runner, builtRunner);
     ExpectFacesFaceTheirNormals(runner);
@@ -194,7 +236,7 @@ void ShowKeyFrame(TModel& m, int k)
     AnimateModel(m, 0);
 }
 
-TEST_F(GeneratedAssets, BindPoseSkinnedByThePlayerGivesBackTheModelledVertices)
+TEST_F(GeneratedAssetsTest, BindPoseSkinnedByThePlayerGivesBackTheModelledVertices)
 {
     TModel m = runner;
     ShowKeyFrame(m, 0);
@@ -211,7 +253,7 @@ TEST_F(GeneratedAssets, BindPoseSkinnedByThePlayerGivesBackTheModelledVertices)
 // to the vertex taken relative to the bone's bind-pose position (bind poses have no
 // rotation). Our format must give the same in every key frame. No pose sinks below the
 // sole line, and the poses with a foot down stand on it.
-TEST_F(GeneratedAssets, EveryRunPoseIsOrdinarySkinningWithTheSolesOnTheGround)
+TEST_F(GeneratedAssetsTest, EveryRunPoseIsOrdinarySkinningWithTheSolesOnTheGround)
 {
     const TAction& act = runner.anim.actions[0];
     const TFrame& bind = act.frames[0];
@@ -252,7 +294,7 @@ TEST_F(GeneratedAssets, EveryRunPoseIsOrdinarySkinningWithTheSolesOnTheGround)
 // The run cycle matches the walking speed: 22 units/s at 8 key frames a second is 2.75
 // units per key frame, so the foot on the ground moves back by about that much from one
 // key frame to the next (frame 9 is followed by frame 1).
-TEST_F(GeneratedAssets, PlantedFootMovesBackAtTheWalkingSpeed)
+TEST_F(GeneratedAssetsTest, PlantedFootMovesBackAtTheWalkingSpeed)
 {
     const TAction& act = runner.anim.actions[0];
     int planted = 0;
