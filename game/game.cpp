@@ -146,8 +146,8 @@ static bool InRoom(float x, float y) {
 // Pushed off the player into a corner, the camera can be shoved through the walls, and its
 // push-out then drives it further out: in a cell with nothing under it the floor inside
 // counts as a wall. A camera that would end the frame outside the room keeps the place it
-// started the frame at, if that was in the room (then it always is, from the first frame
-// in the room on); its height glides on. Every other frame is left exactly as it was.
+// started the frame at, if that was in the room, so that from the first frame it starts in
+// the room on it never leaves; its height glides on. Every other frame is left as it was.
 static void KeepCameraInRoom(float startX, float startY) {
     if (InRoom(cameraEye.x, cameraEye.y) || !InRoom(startX, startY)) return;
     cameraEye.x = startX;
