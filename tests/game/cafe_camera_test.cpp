@@ -28,8 +28,8 @@
 #include "game/camera.h"
 #include "game/gameobj.h"
 #include "shell/keys.h"
+#include "shell/shell.h"
 #include "tests/support/offscreen_gl.h"
-#include "tests/support/shell_render_state.h"
 #include "tools/cafe.h"
 
 namespace {
@@ -66,7 +66,8 @@ class CafeCamera : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(OffscreenGLInit(640, 480));
-        ShellRenderState();
+        SetFixedRenderState();
+        SetupProjection(640, 480);
         ASSERT_EQ(chdir(KELDORIN_RUN_DIR), 0);
         activeKeys = &keys;
         GameFrame();  // the start-up, and a first frame of no time
