@@ -53,6 +53,11 @@ inline std::string FreshDir() {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::filesystem::path dir = test != nullptr ? TestTempDir(*test) : TestTempRoot() / "outside";
     std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    // Another test program of this root may remove it, empty, between the making of the
+    // root and of the folder: then the root is made again.
+    std::error_code error;
+    for (int attempt = 0; attempt < 100 && !std::filesystem::is_directory(dir); ++attempt)
+        std::filesystem::create_directories(dir, error);
+    if (!std::filesystem::is_directory(dir)) throw std::filesystem::filesystem_error("cannot make", dir, error);
     return dir.string() + "/";
 }
