@@ -136,6 +136,13 @@ static bool GridIndex(double along, int32_t& index) {
     return true;
 }
 
+bool LayerSample(int32_t layer, float x, float y, float& depth) {
+    int32_t row, col;
+    if (layer < 0 || layer >= kLayerCount || !GridIndex(-2.0 * x, row) || !GridIndex(2.0 * y, col)) return false;
+    depth = HeightLayers[layer].depth[row * kGridSize + col];
+    return true;
+}
+
 void CollideHeightField(const TPushKernel& kernel, float& x, float& groundZ, float& z, float& y, float probeHeight) {
     z = static_cast<float>(z + (static_cast<double>(groundZ) - z) * (CollisionFrameTime * 0.01));
     const TPushKernel& copy = UseKernel(kernel);

@@ -19,6 +19,10 @@
 // a circle of that diameter in grid cells (16: radius 8, 208 active cells); cells outside
 // the circle only get active = 0. PickLayer(height) gives the layer with the lowest level
 // strictly above height, the lowest index among equal levels, and 9 if no level is above.
+//
+// LayerSample(layer, x, y, depth) reads the sample of that layer in the grid cell the
+// resolver takes for world (x, y): 1 where nothing was drawn below the layer's level.
+// False, with depth untouched, when the cell is off the grid or there is no such layer.
 #pragma once
 
 #include <cstdint>
@@ -39,4 +43,5 @@ extern int32_t CollidePasses;
 
 void BuildPushKernel(TPushKernel& kernel, int32_t diameter);
 int32_t PickLayer(float height);
+bool LayerSample(int32_t layer, float x, float y, float& depth);
 void CollideHeightField(const TPushKernel& kernel, float& x, float& groundZ, float& z, float& y, float probeHeight);
