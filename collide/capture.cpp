@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "collide/capturebatch.h"
 #include "model/meshreader.h"
 #include "model/render.h"
 
@@ -84,18 +85,69 @@ bool EndCaptureStep() {
     return true;
 }
 
-// The levels span the room's depth extent (its y) raised a little, so the top layer looks
-// down from just above the highest point.
-static const float kLevelRaise = 7.0f;
-
-void CaptureRoom(const TModel& room) {
-    SetCaptureRange(ModelBound(room, 1, 0) + kLevelRaise, ModelBound(room, 1, 1) + kLevelRaise);
+void CaptureSteps(TCaptureDraw draw, const void* context) {
     do {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
         BeginCaptureStep();
-        DrawModelForCapture(room);
+        draw(context);
     } while (!EndCaptureStep());
+}
+
+// The levels span the room's depth extent (its y) raised a little, so the top layer looks
+// down from just above the highest point.
+static const float kLevelRaise = 7.0f;
+
+static void SetRangeOf(const TModel& room) {
+    SetCaptureRange(ModelBound(room, 1, 0) + kLevelRaise, ModelBound(room, 1, 1) + kLevelRaise);
+}
+
+void CaptureRoomImmediate(const TModel& room) {
+    SetRangeOf(room);
+    CaptureSteps([](const void* r) { DrawModelForCapture(*static_cast<const TModel*>(r)); }, &room);
+}
+
+// Built for one capture and dropped after it; the room does not change in between.
+static TCaptureBatches captureBatches;
+
+// The state DrawModelForCapture would have left: the last face's texture and lighting, the
+// texture of the last textured face bound, and light 0 on once any face was lit.
+static void LeaveStateOfPlainDraw(const TModel& room) {
+    const TPoligon* lastTextured = nullptr;
+    bool anyLit = false;
+    for (const TPoligon& face : room.faces) {
+        if (face.textured) lastTextured = &face;
+        else anyLit = true;
+    }
+    if (lastTextured != nullptr) glBindTexture(GL_TEXTURE_2D, lastTextured->texId);
+    if (anyLit) glEnable(GL_LIGHT0);
+    if (room.faces.empty()) return;
+    if (room.faces.back().textured) {
+        glEnable(GL_TEXTURE_2D);
+        glDisable(GL_LIGHTING);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+        glEnable(GL_LIGHTING);
+    }
+}
+
+static void DrawStepBatch(const void*) {
+    DrawCaptureBatch(captureBatches, TileRow, TileCol, HeightLayers[LayerIndex].level);
+}
+
+void CaptureRoom(const TModel& room) {
+    SetRangeOf(room);
+    BuildCaptureBatches(room, captureBatches);
+    // Only depth is read back: no colour, texture or light is needed to make it.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    CaptureSteps(DrawStepBatch, nullptr);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    LeaveStateOfPlainDraw(room);
+    captureBatches = TCaptureBatches{};
 }
 
 void SetViewProjection(int32_t width, int32_t height) {
