@@ -147,7 +147,7 @@ struct ClockCase {
     int32_t prev, next;
 };
 
-TEST(AnimateModel, ClockAndStepCases)
+TEST(AnimateModelTest, ClockAndStepCases)
 {
     const std::vector<ClockCase> cases = {
         {"100 ms at 8 frames/s from 0 makes 0.8", 100, 8, 0.0f, 10, 1, 2, 0.8f, 1, 2},
@@ -177,7 +177,7 @@ TEST(AnimateModel, ClockAndStepCases)
     }
 }
 
-TEST(AnimateModel, LoopRunsThroughFramesOneToLastAndBack)
+TEST(AnimateModelTest, LoopRunsThroughFramesOneToLastAndBack)
 {
     TModel model = MakeModel(kChain, {MakeAction(0, 8, 10, 10, 4)}, {});
     AnimFrameTime = 100;  // 0.8 a call: a step on every second call
@@ -192,7 +192,7 @@ TEST(AnimateModel, LoopRunsThroughFramesOneToLastAndBack)
     EXPECT_EQ(expected, steps);
 }
 
-TEST(AnimateModel, RightAfterAStepThePoseIsThePreviousKeyFrame)
+TEST(AnimateModelTest, RightAfterAStepThePoseIsThePreviousKeyFrame)
 {
     const std::vector<TVert> base = {Vertex(0.5f, -1, 2, {{2, 1.0f}}), Vertex(3, 1, -2, {{0, 0.3f}, {3, 0.7f}})};
     TModel model = MakeModel(kChain, {MakeAction(0, 8, 10, 10, 4)}, base);
@@ -223,7 +223,7 @@ TEST(AnimateModel, RightAfterAStepThePoseIsThePreviousKeyFrame)
     for (size_t k = 0; k < base.size(); ++k) ExpectVecNear(RefSkin(kChain, 0, 2, base[k]), PosOf(model.verts[k]), 2e-4f);
 }
 
-TEST(AnimateModel, HalfWayBlendsPositionsLinearlyAndRotationsAlongTheArc)
+TEST(AnimateModelTest, HalfWayBlendsPositionsLinearlyAndRotationsAlongTheArc)
 {
     TModel model = MakeModel(kChain, {MakeAction(0, 8, 10, 10, 4)}, {});
     AnimFrameTime = 62.5f;  // 0.5 exactly
@@ -255,7 +255,7 @@ TEST(AnimateModel, HalfWayBlendsPositionsLinearlyAndRotationsAlongTheArc)
     }
 }
 
-TEST(AnimateModel, RootWorldIsItsLocalMatrixUnchanged)
+TEST(AnimateModelTest, RootWorldIsItsLocalMatrixUnchanged)
 {
     TModel model = MakeModel(kChain, {MakeAction(0, 8, 10, 10, 4)}, {});
     AnimFrameTime = 30;
@@ -263,7 +263,7 @@ TEST(AnimateModel, RootWorldIsItsLocalMatrixUnchanged)
     for (int e = 0; e < 16; ++e) EXPECT_EQ(model.anim.pose[0].local[e], model.anim.pose[0].world[e]) << e;
 }
 
-TEST(AnimateModel, StandingClockStillRecomputesEverything)
+TEST(AnimateModelTest, StandingClockStillRecomputesEverything)
 {
     const std::vector<TVert> base = {Vertex(0.5f, -1, 2, {{1, 1.0f}}), Vertex(3, 1, -2, {{0, 0.5f}, {2, 0.5f}})};
     TModel model = MakeModel(kChain, {MakeAction(0, 8, 10, 10, 4)}, base);
@@ -287,7 +287,7 @@ struct SkinCase {
 };
 
 // Weights are used as given: not normalised, several may name one node, none means origin.
-TEST(AnimateModel, SkinningSumsWeightedNodeTransforms)
+TEST(AnimateModelTest, SkinningSumsWeightedNodeTransforms)
 {
     const std::vector<SkinCase> cases = {
         {"no weights", {}},
@@ -314,7 +314,7 @@ TEST(AnimateModel, SkinningSumsWeightedNodeTransforms)
 // The skinning is MatrixTransformPoint per weight, summed in weight order with float
 // rounding at every step: its result must match that computation exactly, on a blended
 // pose and for vertices of one to three weights.
-TEST(AnimateModel, SkinningIsExactlyTheWeightedSumOfTransformedPoints)
+TEST(AnimateModelTest, SkinningIsExactlyTheWeightedSumOfTransformedPoints)
 {
     std::vector<TVert> base;
     uint32_t seed = 12345;
@@ -347,7 +347,7 @@ TEST(AnimateModel, SkinningIsExactlyTheWeightedSumOfTransformedPoints)
     }
 }
 
-TEST(AnimateModel, VertexWithoutWeightsGoesToTheOrigin)
+TEST(AnimateModelTest, VertexWithoutWeightsGoesToTheOrigin)
 {
     TModel model = MakeModel(kChain, {MakeAction(0, 8, 10, 10, 4)}, {Vertex(5, 6, 7, {})});
     AnimFrameTime = 20;
@@ -357,7 +357,7 @@ TEST(AnimateModel, VertexWithoutWeightsGoesToTheOrigin)
     EXPECT_EQ(0.0f, model.verts[0].z);
 }
 
-TEST(AnimateModel, HalfWeightPlacesHalfOfTheNodesPoint)
+TEST(AnimateModelTest, HalfWeightPlacesHalfOfTheNodesPoint)
 {
     TModel model = MakeModel(kChain, {MakeAction(0, 8, 10, 10, 4)}, {Vertex(1, 2, 3, {{2, 0.5f}})});
     AnimFrameTime = 45;
@@ -369,7 +369,7 @@ TEST(AnimateModel, HalfWeightPlacesHalfOfTheNodesPoint)
     EXPECT_FLOAT_EQ(full.z * 0.5f, model.verts[0].z);
 }
 
-TEST(AnimateModel, ExtraDrawnVerticesAndAllWeightListsAreLeftAlone)
+TEST(AnimateModelTest, ExtraDrawnVerticesAndAllWeightListsAreLeftAlone)
 {
     TModel model = MakeModel(kChain, {MakeAction(0, 8, 10, 10, 4)}, {Vertex(1, 2, 3, {{1, 1.0f}})});
     model.verts.push_back(Vertex(7, 8, 9, {{0, 0.25f}}));
@@ -386,7 +386,7 @@ TEST(AnimateModel, ExtraDrawnVerticesAndAllWeightListsAreLeftAlone)
 
 // Node 0 hangs from node 1, which comes later: node 0 is built from node 1's world matrix
 // as the previous call left it.
-TEST(AnimateModel, ParentListedAfterItsChildUsesThePreviousCallsWorld)
+TEST(AnimateModelTest, ParentListedAfterItsChildUsesThePreviousCallsWorld)
 {
     const std::vector<int32_t> parents = {1, -1};
     TModel model = MakeModel(parents, {MakeAction(0, 8, 10, 10, 2)}, {});
@@ -409,7 +409,7 @@ TEST(AnimateModel, ParentListedAfterItsChildUsesThePreviousCallsWorld)
 
 // Switching actions: the target is the new action's frame at once, the source follows at
 // the next step, and the new action's speed and frame count rule from the switch on.
-TEST(AnimateModel, SwitchingActionsRetargetsAtOnceAndTheSourceFollowsAtTheStep)
+TEST(AnimateModelTest, SwitchingActionsRetargetsAtOnceAndTheSourceFollowsAtTheStep)
 {
     TModel model = MakeModel(kChain, {MakeAction(0, 8, 10, 10, 4), MakeAction(1, 4, 6, 6, 4)}, {});
     AnimFrameTime = 50;
@@ -441,7 +441,7 @@ TEST(AnimateModel, SwitchingActionsRetargetsAtOnceAndTheSourceFollowsAtTheStep)
 // Switching to an action that has fewer key frames than the current frame index: the
 // frame it names does not exist, so the last pose is held (no read past the list) until
 // the loop wraps back into the new action's frames.
-TEST(AnimateModel, SwitchToAShorterActionHoldsThePoseUntilTheFramesExist)
+TEST(AnimateModelTest, SwitchToAShorterActionHoldsThePoseUntilTheFramesExist)
 {
     const std::vector<TVert> base = {Vertex(1, 1, 1, {{3, 1.0f}})};
     TModel model = MakeModel(kChain, {MakeAction(0, 8, 10, 10, 4), MakeAction(1, 8, 4, 4, 4)}, base);
@@ -477,7 +477,7 @@ struct BrokenCase {
 
 // Calls that break the caller's side of the contract are refused whole: nothing is read
 // outside a list and nothing at all is written.
-TEST(AnimateModel, BrokenObligationsChangeNothing)
+TEST(AnimateModelTest, BrokenObligationsChangeNothing)
 {
     const std::vector<BrokenCase> cases = {
         {"action past the list", 1, [](TModel&) {}},
@@ -504,7 +504,7 @@ TEST(AnimateModel, BrokenObligationsChangeNothing)
 
 // A frame count above the key frames stored: the clock runs on, the pose is held while the
 // frame it would blend to does not exist.
-TEST(AnimateModel, FrameCountAboveTheStoredFramesHoldsThePose)
+TEST(AnimateModelTest, FrameCountAboveTheStoredFramesHoldsThePose)
 {
     TModel model = MakeModel(kChain, {MakeAction(0, 8, 10, 3, 4)}, {Vertex(1, 2, 3, {{2, 1.0f}})});
     AnimFrameTime = 100;

@@ -69,7 +69,7 @@ void ExpectQuatNear(const TQuat& expected, const TQuat& actual, float tol)
     EXPECT_NEAR(expected.w, actual.w, tol);
 }
 
-TEST(EulerToQuat, ZeroAnglesGiveIdentity)
+TEST(EulerToQuatTest, ZeroAnglesGiveIdentity)
 {
     TQuat q{9, 9, 9, 9};
     EulerToQuat(q, TVec3{0, 0, 0});
@@ -79,7 +79,7 @@ TEST(EulerToQuat, ZeroAnglesGiveIdentity)
     EXPECT_EQ(1.0f, q.w);
 }
 
-TEST(EulerToMatrix, ZeroAnglesGiveIdentityRotation)
+TEST(EulerToMatrixTest, ZeroAnglesGiveIdentityRotation)
 {
     TMatrix4 m = Filled(7.0f);
     EulerToMatrix(m, TVec3{0, 0, 0});
@@ -87,7 +87,7 @@ TEST(EulerToMatrix, ZeroAnglesGiveIdentityRotation)
         for (int col = 0; col < 3; ++col) EXPECT_EQ(row == col ? 1.0f : 0.0f, MatrixElement(m, row, col));
 }
 
-TEST(EulerToMatrix, QuarterTurnAboutZMapsXOntoY)
+TEST(EulerToMatrixTest, QuarterTurnAboutZMapsXOntoY)
 {
     TMatrix4 m = Filled(0.0f);
     EulerToMatrix(m, TVec3{0, 0, float(kPi / 2)});
@@ -98,7 +98,7 @@ TEST(EulerToMatrix, QuarterTurnAboutZMapsXOntoY)
 
 // The order matters: a quarter turn about X sends +Y to +Z, and the quarter turn about Y
 // that follows sends +Z to +X. Turned in the other order, +Y would end on +Z.
-TEST(EulerToMatrix, TurnsAboutXThenYThenZ)
+TEST(EulerToMatrixTest, TurnsAboutXThenYThenZ)
 {
     TMatrix4 m = Filled(0.0f);
     EulerToMatrix(m, TVec3{float(kPi / 2), float(kPi / 2), 0});
@@ -110,7 +110,7 @@ TEST(EulerToMatrix, TurnsAboutXThenYThenZ)
     EXPECT_NEAR(0.0f, y.z, kTol);
 }
 
-TEST(EulerToMatrix, MatchesProductOfAxisRotations)
+TEST(EulerToMatrixTest, MatchesProductOfAxisRotations)
 {
     for (const TVec3& e : SampleEulers()) {
         TMatrix4 m = Filled(0.0f);
@@ -123,7 +123,7 @@ TEST(EulerToMatrix, MatchesProductOfAxisRotations)
     }
 }
 
-TEST(EulerToQuat, MatchesProductOfAxisQuaternions)
+TEST(EulerToQuatTest, MatchesProductOfAxisQuaternions)
 {
     for (const TVec3& e : SampleEulers()) {
         TQuat q;
@@ -136,7 +136,7 @@ TEST(EulerToQuat, MatchesProductOfAxisQuaternions)
     }
 }
 
-TEST(QuatToMatrix, AgreesWithEulerToMatrixForTheSameAngles)
+TEST(QuatToMatrixTest, AgreesWithEulerToMatrixForTheSameAngles)
 {
     for (const TVec3& e : SampleEulers()) {
         TQuat q;
@@ -150,7 +150,7 @@ TEST(QuatToMatrix, AgreesWithEulerToMatrixForTheSameAngles)
 }
 
 // Rotating a point with the matrix must equal rotating it with the quaternion, q p q*.
-TEST(QuatToMatrix, RotatesPointsLikeTheQuaternion)
+TEST(QuatToMatrixTest, RotatesPointsLikeTheQuaternion)
 {
     const RefQuat axes[] = {{1, 2, 3, 0}, {-0.5, 0.1, 0.7, 0}, {0, 0, 1, 0}};
     const double turns[] = {0.3, 1.9, -2.7};
@@ -181,7 +181,7 @@ struct WriteCase {
     std::vector<int> written;
 };
 
-TEST(MatrixWriters, TouchOnlyTheirOwnElements)
+TEST(MatrixWritersTest, TouchOnlyTheirOwnElements)
 {
     const std::vector<WriteCase> cases = {
         {"EulerToMatrix", [](TMatrix4& m) { EulerToMatrix(m, TVec3{0.3f, -1.1f, 2.0f}); },
@@ -205,7 +205,7 @@ TEST(MatrixWriters, TouchOnlyTheirOwnElements)
     }
 }
 
-TEST(MatrixSetTranslation, WritesTheVectorInOrder)
+TEST(MatrixSetTranslationTest, WritesTheVectorInOrder)
 {
     TMatrix4 m = Filled(0.0f);
     MatrixSetTranslation(m, TVec3{-1.5f, 2.25f, 8.0f});
@@ -214,7 +214,7 @@ TEST(MatrixSetTranslation, WritesTheVectorInOrder)
     EXPECT_EQ(8.0f, m[14]);
 }
 
-TEST(MatrixMultiply, NeverReadsAndAlwaysResetsTheProjectiveRow)
+TEST(MatrixMultiplyTest, NeverReadsAndAlwaysResetsTheProjectiveRow)
 {
     TMatrix4 a = Rigid(TVec3{0.2f, 0.4f, -0.9f}, TVec3{1, 2, 3});
     const TMatrix4 b = Rigid(TVec3{-1.0f, 0.1f, 2.5f}, TVec3{-4, 0.5f, 7});
@@ -231,7 +231,7 @@ TEST(MatrixMultiply, NeverReadsAndAlwaysResetsTheProjectiveRow)
 }
 
 // a * b applies b first: transforming by the product equals transforming by b, then by a.
-TEST(MatrixMultiply, ProductAppliesRightOperandFirst)
+TEST(MatrixMultiplyTest, ProductAppliesRightOperandFirst)
 {
     const TVec3 points[] = {{0, 0, 0}, {1, -2, 0.5f}, {-3, 4, 10}};
     const std::vector<TVec3> eulers = {{0.3f, 0.2f, 0.1f}, {-2.0f, 1.5707964f, 0.7f}, {3.0f, -0.4f, -5.0f}};
@@ -254,7 +254,7 @@ TEST(MatrixMultiply, ProductAppliesRightOperandFirst)
     }
 }
 
-TEST(MatrixMultiply, MatchesReferenceProductOfGeneralAffineMatrices)
+TEST(MatrixMultiplyTest, MatchesReferenceProductOfGeneralAffineMatrices)
 {
     TMatrix4 a = Filled(0.0f), b = Filled(0.0f);
     for (int i = 0; i < 16; ++i) {
@@ -279,7 +279,7 @@ TEST(MatrixMultiply, MatchesReferenceProductOfGeneralAffineMatrices)
         }
 }
 
-TEST(MatrixMultiply, SameRecordAsBothOperandsGivesTheSquare)
+TEST(MatrixMultiplyTest, SameRecordAsBothOperandsGivesTheSquare)
 {
     TMatrix4 m = Rigid(TVec3{0.7f, -0.3f, 1.2f}, TVec3{2, -1, 5});
     TMatrix4 expected = m;
@@ -289,7 +289,7 @@ TEST(MatrixMultiply, SameRecordAsBothOperandsGivesTheSquare)
     for (int i = 0; i < 16; ++i) EXPECT_EQ(expected[i], m[i]) << i;
 }
 
-TEST(MatrixTransformPoint, RotatesThenTranslates)
+TEST(MatrixTransformPointTest, RotatesThenTranslates)
 {
     const TVec3 e{0.9f, -0.2f, 2.4f};
     const TVec3 t{10, -20, 30};
@@ -307,7 +307,7 @@ TEST(MatrixTransformPoint, RotatesThenTranslates)
     }
 }
 
-TEST(MatrixTransformPoint, OutputMayBeTheInput)
+TEST(MatrixTransformPointTest, OutputMayBeTheInput)
 {
     const TMatrix4 m = Rigid(TVec3{0.4f, 1.0f, -2.0f}, TVec3{3, 4, 5});
     const TVec3 p{1, 2, 3};
@@ -320,7 +320,7 @@ TEST(MatrixTransformPoint, OutputMayBeTheInput)
     EXPECT_EQ(separate.z, inPlace.z);
 }
 
-TEST(VectorInverse, TranslateThenRotateUndoesTransformPoint)
+TEST(VectorInverseTest, TranslateThenRotateUndoesTransformPoint)
 {
     const TVec3 translations[] = {{0, 0, 0}, {5, -3, 12}, {-100, 40, 0.5f}};
     const TVec3 points[] = {{0, 0, 0}, {1, 2, 3}, {-7, 0.25f, 9}};
@@ -342,7 +342,7 @@ TEST(VectorInverse, TranslateThenRotateUndoesTransformPoint)
 }
 
 // On a general (not orthonormal) block the inverse rotation is still plainly the transpose.
-TEST(VectorInverse, RotateMultipliesByTheTransposeOfAnyBlock)
+TEST(VectorInverseTest, RotateMultipliesByTheTransposeOfAnyBlock)
 {
     TMatrix4 m = Filled(std::numeric_limits<float>::quiet_NaN());
     for (int i : {0, 1, 2, 4, 5, 6, 8, 9, 10}) m[i] = float(i) + 1.0f;
@@ -357,7 +357,7 @@ TEST(VectorInverse, RotateMultipliesByTheTransposeOfAnyBlock)
     }
 }
 
-TEST(VectorInverse, TranslateSubtractsTheTranslationOnly)
+TEST(VectorInverseTest, TranslateSubtractsTheTranslationOnly)
 {
     TMatrix4 m = Filled(std::numeric_limits<float>::quiet_NaN());
     MatrixSetTranslation(m, TVec3{1.5f, -2, 40});
@@ -390,7 +390,7 @@ struct SlerpCase {
     TQuat expected;
 };
 
-TEST(QuatSlerp, Cases)
+TEST(QuatSlerpTest, Cases)
 {
     const TQuat identity{0, 0, 0, 1};
     const TQuat a = FromEuler(0.3f, -0.8f, 1.1f);
@@ -424,7 +424,7 @@ TEST(QuatSlerp, Cases)
 
 // Between any two rotations the blend travels the short arc at a constant rate and stays
 // on the unit sphere.
-TEST(QuatSlerp, MovesAlongTheShortArcAtConstantRate)
+TEST(QuatSlerpTest, MovesAlongTheShortArcAtConstantRate)
 {
     const std::vector<TVec3> eulers = {{0, 0, 0}, {0.3f, -0.8f, 1.1f}, {2.5f, 1.0f, -2.9f}, {-3.0f, 0.1f, 0.2f},
                                        {1.5707964f, 1.5707964f, 0}, {6.0f, -6.0f, 3.0f}};
@@ -447,7 +447,7 @@ TEST(QuatSlerp, MovesAlongTheShortArcAtConstantRate)
 
 // Close rotations still take the arc: a plain linear blend of quaternions two degrees
 // apart would already come out measurably short of unit length half way.
-TEST(QuatSlerp, CloseRotationsStillFollowTheArc)
+TEST(QuatSlerpTest, CloseRotationsStillFollowTheArc)
 {
     for (double degrees : {2.0, 0.5}) {
         SCOPED_TRACE(degrees);
@@ -461,7 +461,7 @@ TEST(QuatSlerp, CloseRotationsStillFollowTheArc)
 // Blending a rotation with itself must give it back whichever weights are used: some unit
 // quaternions have a float dot product with themselves below 1 (arc path with a tiny
 // angle), others reach 1 (linear path). The samples must hold both kinds.
-TEST(QuatSlerp, FromEqualToGivesFromOnBothPaths)
+TEST(QuatSlerpTest, FromEqualToGivesFromOnBothPaths)
 {
     int below = 0, atOrAbove = 0;
     for (const TVec3& e : SampleEulers()) {
@@ -480,7 +480,7 @@ TEST(QuatSlerp, FromEqualToGivesFromOnBothPaths)
     EXPECT_GT(atOrAbove, 0);
 }
 
-TEST(QuatSlerp, ResultMayBeEitherInput)
+TEST(QuatSlerpTest, ResultMayBeEitherInput)
 {
     const TQuat from = FromEuler(0.3f, -0.8f, 1.1f);
     const TQuat to = FromEuler(2.0f, 0.4f, -0.6f);

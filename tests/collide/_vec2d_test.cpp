@@ -24,7 +24,7 @@ TEST_P(Normalize2DTest, GivesUnitVectorInSameDirection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Normalize2DTest,
+    Vectors, Normalize2DTest,
     testing::Values(NormalizeCase{"AlongX", {7.0f, 0.0f}, {1.0f, 0.0f}},
                     NormalizeCase{"AlongMinusY", {0.0f, -0.25f}, {0.0f, -1.0f}},
                     NormalizeCase{"ThreeFour", {3.0f, 4.0f}, {0.6f, 0.8f}},
@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NormalizeCase{"NegativeZero", {-0.0f, 0.0f}, {0.0f, 0.0f}}),
     [](const testing::TestParamInfo<NormalizeCase>& info) { return std::string(info.param.name); });
 
-TEST(Normalize2D, ZeroVectorGivesNoNaN) {
+TEST(Normalize2DTest, ZeroVectorGivesNoNaN) {
     TVec2 n = Normalize2D(TVec2{0.0f, 0.0f});
     EXPECT_FALSE(std::isnan(n.x));
     EXPECT_FALSE(std::isnan(n.y));
@@ -64,7 +64,7 @@ TEST_P(SeparateCirclesTest, MovesOnlyFlaggedPointsByHalfTheOverlap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SeparateCirclesTest,
+    Pairs, SeparateCirclesTest,
     testing::Values(
         // 6 apart, radii 5 + 5: overlap 4, each point moves 2 outward.
         SeparateCase{"SixApartBothMove", {0, 0}, {6, 0}, 5, 5, -1, -1, true, {-2, 0}, {8, 0}},
@@ -85,14 +85,14 @@ INSTANTIATE_TEST_SUITE_P(
         SeparateCase{"CoincidingPoints", {2, 3}, {2, 3}, 5, 5, -1, -1, true, {2, 3}, {2, 3}}),
     [](const testing::TestParamInfo<SeparateCase>& info) { return std::string(info.param.name); });
 
-TEST(SeparateCircles, ThreeFourTriangleEndsTenApart) {
+TEST(SeparateCirclesTest, ThreeFourTriangleEndsTenApart) {
     TVec2 a{0, 0}, b{3, 4};
     ASSERT_TRUE(SeparateCircles(a, b, 5, 5, -1, -1));
     EXPECT_NEAR(Distance(a, b), 10.0f, 1e-5f);
 }
 
 // The caller moves only the camera: each frame halves the remaining shortfall.
-TEST(SeparateCircles, OneSidedRepeatsHalveTheShortfall) {
+TEST(SeparateCirclesTest, OneSidedRepeatsHalveTheShortfall) {
     TVec2 player{0, 0}, camera{6, 0};
     float shortfall = 10.0f - Distance(player, camera);
     for (int frame = 0; frame < 5; ++frame) {

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Diameter16, PushKernelCellTest,
                                          KernelCellCase{0, 0, false, 0, 0, 0, 0},
                                          KernelCellCase{31, 31, false, 0, 0, 0, 0}));
 
-TEST(PushKernel, Diameter16Has208ActiveCellsInRows8To23) {
+TEST(PushKernelTest, Diameter16Has208ActiveCellsInRows8To23) {
     static TPushKernel kernel;
     BuildPushKernel(kernel, 16);
     int active = 0;
@@ -122,7 +122,7 @@ TEST(PushKernel, Diameter16Has208ActiveCellsInRows8To23) {
     EXPECT_EQ(active, 208);
 }
 
-TEST(PushKernel, CellsOutsideTheCircleKeepTheirOtherFields) {
+TEST(PushKernelTest, CellsOutsideTheCircleKeepTheirOtherFields) {
     static TPushKernel kernel;
     for (auto& row : kernel)
         for (auto& cell : row) cell = TPushCell{-1.0f, -2.0f, -3.0f, 1};
@@ -154,15 +154,20 @@ TEST_P(PushKernelSizeTest, RadiusIsHalfTheDiameter) {
     EXPECT_EQ(kernel[GetParam().row][GetParam().col].active, GetParam().active ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PushKernelSizeTest,
+INSTANTIATE_TEST_SUITE_P(Diameters, PushKernelSizeTest,
                          testing::Values(KernelSizeCase{2, 15, 16, true},     // 0.71 from the centre
                                          KernelSizeCase{2, 14, 15, false},    // 1.58
                                          KernelSizeCase{16, 8, 12, false},    // 8.28
                                          KernelSizeCase{17, 8, 12, true},     // 8.28 < 8.5
                                          KernelSizeCase{17, 7, 15, false},    // 8.51
-                                         KernelSizeCase{0, 15, 15, false}));  // no circle at all
+                                         KernelSizeCase{0, 15, 15, false}),  // no circle at all
+                         [](const testing::TestParamInfo<KernelSizeCase>& info) {
+                             const KernelSizeCase& c = info.param;
+                             return "Diameter" + std::to_string(c.diameter) + "Row" + std::to_string(c.row) + "Col" +
+                                    std::to_string(c.col);
+                         });
 
-TEST(PushKernel, DiameterTwoHasOnlyTheFourCentreCells) {
+TEST(PushKernelTest, DiameterTwoHasOnlyTheFourCentreCells) {
     static TPushKernel kernel;
     BuildPushKernel(kernel, 2);
     int active = 0;
@@ -193,7 +198,7 @@ TEST_P(PickLayerTest, GivesLowestLevelStrictlyAbove) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PickLayerTest,
+    Columns, PickLayerTest,
     testing::Values(PickCase{"Between", 0, 10, -1, 0, 25, 3}, PickCase{"OnALevelTakesTheNext", 0, 10, -1, 0, 30, 4},
                     PickCase{"BelowAll", 0, 10, -1, 0, -5, 0}, PickCase{"FarBelowAll", 0, 10, -1, 0, -5000, 0},
                     PickCase{"AboveAll", 0, 10, -1, 0, 95, 9}, PickCase{"OnTheTopLevel", 0, 10, -1, 0, 90, 9},
@@ -287,7 +292,7 @@ TEST_P(GridCellTest, PointReadsItsOwnCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, GridCellTest,
+    Positions, GridCellTest,
     testing::Values(CellCase{"OriginRoundsHalfToEven", 0.0f, 0.0f, 384, 384},
                     CellCase{"PlusXMinusYCorner", 150.0f, -150.0f, 0, 0},
                     CellCase{"MinusXPlusYCorner", -150.0f, 150.0f, 767, 767},
@@ -317,7 +322,7 @@ TEST_P(OffGridTest, KeepsGroundAndMakesNoPass) {
     EXPECT_TRUE(p.y == GetParam().y || (std::isnan(p.y) && std::isnan(GetParam().y)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OffGridTest,
+INSTANTIATE_TEST_SUITE_P(Positions, OffGridTest,
                          testing::Values(OffGridCase{"PastPlusX", 151.0f, 0.0f}, OffGridCase{"PastMinusX", -151.0f, 0.0f},
                                          OffGridCase{"PastMinusY", 0.0f, -151.0f}, OffGridCase{"PastPlusY", 0.0f, 151.0f},
                                          OffGridCase{"FarAway", 1e30f, -1e30f},
@@ -389,7 +394,7 @@ TEST_P(ThresholdTest, PushesOnlyBeyondFiveUnits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ThresholdTest,
+    Steps, ThresholdTest,
     testing::Values(ThresholdCase{"Equal", 0.0L, false}, ThresholdCase{"UpAtTheLimit", kUpAtLimit, false},
                     ThresholdCase{"UpJustPast", kUpAtLimit + kUlpAbove, true},
                     ThresholdCase{"DownAtTheLimit", -kDownAtLimit, false},
@@ -432,7 +437,7 @@ TEST_P(PushDirectionTest, PushesAwayFromTheWallCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PushDirectionTest,
+    Walls, PushDirectionTest,
     testing::Values(DirectionCase{"WallTowardMinusX", 3, 0, +1, 0}, DirectionCase{"WallTowardPlusX", -3, 0, -1, 0},
                     DirectionCase{"WallTowardPlusY", 0, 3, 0, -1}, DirectionCase{"WallTowardMinusY", 0, -3, 0, +1},
                     DirectionCase{"WallDiagonal", 3, 3, +1, -1}, DirectionCase{"WallOtherDiagonal", -4, -4, -1, +1},
@@ -573,7 +578,7 @@ TEST_P(HandKernelTest, EachWallCellPushesByItsShare) {
 // A move of (1, 0.5) takes the point to grid cell (381, 385), where no active cell lies
 // over a wall any more.
 INSTANTIATE_TEST_SUITE_P(
-    Cases, HandKernelTest,
+    Kernels, HandKernelTest,
     testing::Values(HandKernelCase{"OneCell", {{20, 15, -40.0f, 20.0f}}, {{389, 384}}, 2, 1.0f, 0.5f},
                     HandKernelCase{"FirstKernelCell", {{0, 0, -40.0f, 20.0f}}, {{369, 369}}, 2, 1.0f, 0.5f},
                     HandKernelCase{"LastKernelCell", {{31, 31, -40.0f, 20.0f}}, {{400, 400}}, 2, 1.0f, 0.5f},

@@ -110,7 +110,7 @@ TEST_P(DrawGameObjTest, PlacesTheModel) {
 INSTANTIATE_TEST_SUITE_P(Placement, DrawGameObjTest, ::testing::ValuesIn(kPlaceCases),
                          [](const ::testing::TestParamInfo<PlaceCase>& info) { return info.param.name; });
 
-TEST(DrawGameObj, LeavesTheModelviewMatrixAsItFoundIt) {
+TEST(DrawGameObjTest, LeavesTheModelviewMatrixAsItFoundIt) {
     ASSERT_TRUE(OffscreenGLInit(400, 400));
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -131,7 +131,7 @@ TEST(DrawGameObj, LeavesTheModelviewMatrixAsItFoundIt) {
     for (int i = 0; i < 16; ++i) EXPECT_EQ(after[i], before[i]) << "element " << i;
 }
 
-TEST(ReleaseGameObj, FreesEveryListOfTheModel) {
+TEST(ReleaseGameObjTest, FreesEveryListOfTheModel) {
     TGameObj obj = {};
     obj.model = MarkerModel(-3);
     obj.model.baseVerts = obj.model.verts;

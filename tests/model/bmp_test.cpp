@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(Bmp, SwapRedBlueExchangesBytesZeroAndTwo) {
+TEST(BmpTest, SwapRedBlueExchangesBytesZeroAndTwo) {
     uint8_t bytes[] = {10, 20, 30, 40, 50, 60, 70, 80, 90};
     SwapRedBlue(bytes, 2);
     const uint8_t expected[] = {30, 20, 10, 60, 50, 40, 70, 80, 90};
@@ -25,9 +25,9 @@ struct ReadCase {
 };
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
-class BmpReads : public ::testing::TestWithParam<ReadCase> {};
+class BmpReadsTest : public ::testing::TestWithParam<ReadCase> {};
 
-TEST_P(BmpReads, GivesTheRgbPictureBottomRowFirst) {
+TEST_P(BmpReadsTest, GivesTheRgbPictureBottomRowFirst) {
     const ReadCase& c = GetParam();
     std::vector<uint8_t> bgr = TestPixelsBGR(c.header.width, c.header.height);
     std::vector<uint8_t> data = bgr;
@@ -44,7 +44,7 @@ TEST_P(BmpReads, GivesTheRgbPictureBottomRowFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Bmp, BmpReads,
+    Bmp, BmpReadsTest,
     ::testing::Values(ReadCase{"plain", {4, 2}, 24},
                       ReadCase{"sizeImageGiven", {4, 3, 40, 24, 0, 36}, 36},
                       ReadCase{"colourTableSkipped", {8, 1, 40, 24, 0, 0, 3}, 24},
@@ -60,9 +60,9 @@ struct RefuseCase {
 };
 void PrintTo(const RefuseCase& c, std::ostream* os) { *os << c.name; }
 
-class BmpRefuses : public ::testing::TestWithParam<RefuseCase> {};
+class BmpRefusesTest : public ::testing::TestWithParam<RefuseCase> {};
 
-TEST_P(BmpRefuses, ShowsWhyAndGivesNoPixels) {
+TEST_P(BmpRefusesTest, ShowsWhyAndGivesNoPixels) {
     SKIP_WHERE_BOXES_ARE_REAL();
     const RefuseCase& c = GetParam();
     std::string path = WriteFile(FreshDir(), "t.bmp", c.bytes);
@@ -85,7 +85,7 @@ std::string HeaderClaimingColours(uint32_t colours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Bmp, BmpRefuses,
+    Bmp, BmpRefusesTest,
     ::testing::Values(
         RefuseCase{"headerShort", Bmp({4, 1}, 12).substr(0, 40), "Error reading bitmap header"},
         RefuseCase{"emptyFile", "", "Error reading bitmap header"},
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefuseCase{"surplusShort", Bmp({4, 1, 40, 24, 0, 20}, 16), "Error reading bitmap data"}),
     [](const ::testing::TestParamInfo<RefuseCase>& info) { return std::string(info.param.name); });
 
-TEST(Bmp, MissingFileSaysErrorOpeningWithOneQuote) {
+TEST(BmpTest, MissingFileSaysErrorOpeningWithOneQuote) {
     SKIP_WHERE_BOXES_ARE_REAL();
     std::string path = FreshDir() + "none.bmp";
     int32_t w = 0, h = 0;
@@ -118,7 +118,7 @@ TEST(Bmp, MissingFileSaysErrorOpeningWithOneQuote) {
 #ifndef _WIN32
 // Files as a user makes them: a P6 picture of known pixels through ImageMagick's convert,
 // which the Windows build's tests have no shell to run.
-class BmpFromImageMagickLinuxOnly : public ::testing::Test {
+class BmpFromImageMagickTest : public ::testing::Test {
 protected:
     std::vector<uint8_t> rgbTopDown;
     std::string MakeBmp(int w, int h, const std::string& options, const std::string& out) {
@@ -144,7 +144,7 @@ protected:
     }
 };
 
-TEST_F(BmpFromImageMagickLinuxOnly, TrueColourBmp3Loads) {
+TEST_F(BmpFromImageMagickTest, TrueColourBmp3Loads) {
     std::string path = MakeBmp(8, 3, "-type truecolor -alpha off", "BMP3:t.bmp");
     int32_t w = 0, h = 0;
     std::vector<uint8_t> pixels;
@@ -154,7 +154,7 @@ TEST_F(BmpFromImageMagickLinuxOnly, TrueColourBmp3Loads) {
     EXPECT_EQ(pixels, BottomUp(8, 3));
 }
 
-TEST_F(BmpFromImageMagickLinuxOnly, PaddedWidthIsRefused) {
+TEST_F(BmpFromImageMagickTest, PaddedWidthIsRefused) {
     std::string path = MakeBmp(6, 2, "-type truecolor -alpha off", "BMP3:t.bmp");
     int32_t w = 0, h = 0;
     std::vector<uint8_t> pixels;
@@ -163,7 +163,7 @@ TEST_F(BmpFromImageMagickLinuxOnly, PaddedWidthIsRefused) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "BMP Unit: Unsupported bitmap width 6: rows would need padding\n");
 }
 
-TEST_F(BmpFromImageMagickLinuxOnly, PlainConvertWritesAHeaderWeRefuse) {
+TEST_F(BmpFromImageMagickTest, PlainConvertWritesAHeaderWeRefuse) {
     std::string path = MakeBmp(4, 2, "", "BMP:t.bmp");
     int32_t w = 0, h = 0;
     std::vector<uint8_t> pixels;
@@ -174,7 +174,7 @@ TEST_F(BmpFromImageMagickLinuxOnly, PlainConvertWritesAHeaderWeRefuse) {
 }
 #endif
 
-class Texture : public ::testing::Test {
+class TextureTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(OffscreenGLInit()); }
 };
@@ -186,7 +186,7 @@ std::vector<uint8_t> Level0(uint32_t name, int w, int h) {
     return rgb;
 }
 
-TEST_F(Texture, LoadTextureMakesAMipmappedLinearTexture) {
+TEST_F(TextureTest, LoadTextureMakesAMipmappedLinearTexture) {
     std::vector<uint8_t> bgr = TestPixelsBGR(8, 4);
     std::string path = WriteFile(FreshDir(), "t.bmp", BmpBytes({8, 4}, bgr));
     uint32_t name = 0;
@@ -210,7 +210,7 @@ TEST_F(Texture, LoadTextureMakesAMipmappedLinearTexture) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(Texture, RestoreTexturesUploadsEveryTextureAgainUnderItsName) {
+TEST_F(TextureTest, RestoreTexturesUploadsEveryTextureAgainUnderItsName) {
     std::vector<uint8_t> a = TestPixelsBGR(4, 1), b = TestPixelsBGR(4, 4);
     std::string dir = FreshDir();
     uint32_t nameA = 0, nameB = 0;
@@ -239,9 +239,9 @@ struct DeathCase {
 };
 void PrintTo(const DeathCase& c, std::ostream* os) { *os << c.name; }
 
-class TextureDeath : public ::testing::TestWithParam<DeathCase> {};
+class TextureDeathTest : public ::testing::TestWithParam<DeathCase> {};
 
-TEST_P(TextureDeath, UnloadableTextureEndsTheProgram) {
+TEST_P(TextureDeathTest, UnloadableTextureEndsTheProgram) {
     SKIP_WHERE_BOXES_ARE_REAL();
     const DeathCase& c = GetParam();
     std::string dir = FreshDir();
@@ -258,7 +258,7 @@ TEST_P(TextureDeath, UnloadableTextureEndsTheProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Bmp, TextureDeath,
+    Bmp, TextureDeathTest,
     ::testing::Values(DeathCase{"missing", "", ""},
                       DeathCase{"shortPixels", Bmp({4, 4}, 40), "Error reading bitmap data"},
                       DeathCase{"padded", Bmp({3, 4}, 48), "Unsupported bitmap width 3: rows would need padding"}),

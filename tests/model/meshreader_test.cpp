@@ -20,7 +20,7 @@ const std::string kWorkedExample = Lines({"verts", "3", "0 0 0", "1", "0 1.0", "
 const std::string kFourMore = Lines({"verts", "4", "0 0 2", "0", "1 0 2", "0", "1 1 2", "0", "0 1 2", "0", "face",
                                      "NOTEXTURE", "4", "0", "1", "2", "3", "0 0 1", "0 0 1", "0 0 1", "0 0 1"});
 
-class MeshReader : public ::testing::Test {
+class MeshReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(OffscreenGLInit());
@@ -35,7 +35,7 @@ protected:
     std::string dir;
 };
 
-TEST_F(MeshReader, WorkedExample) {
+TEST_F(MeshReaderTest, WorkedExample) {
     TModel m = Load(kWorkedExample);
     ASSERT_EQ(m.verts.size(), 3u);
     EXPECT_EQ(m.verts[0].x, 0.0f);
@@ -75,7 +75,7 @@ TEST_F(MeshReader, WorkedExample) {
     EXPECT_EQ(m.anim.t, 0.0f);
 }
 
-TEST_F(MeshReader, EachVertexBlockIsTheBaseOfTheFacesAfterIt) {
+TEST_F(MeshReaderTest, EachVertexBlockIsTheBaseOfTheFacesAfterIt) {
     TModel m = Load(kWorkedExample + kFourMore);
     ASSERT_EQ(m.verts.size(), 7u);
     ASSERT_EQ(m.faces.size(), 2u);
@@ -85,7 +85,7 @@ TEST_F(MeshReader, EachVertexBlockIsTheBaseOfTheFacesAfterIt) {
     EXPECT_EQ(m.height, 2.0f);
 }
 
-TEST_F(MeshReader, FaceBeforeAnyBlockUsesBaseZero) {
+TEST_F(MeshReaderTest, FaceBeforeAnyBlockUsesBaseZero) {
     TModel m = Load(Lines({"face", "NOTEXTURE", "3", "2", "1", "0", "0 0 1", "0 0 1", "0 0 1", "verts", "3", "0 0 -1",
                            "0", "1 0 4", "0", "0 1 0.5", "0"}));
     ASSERT_EQ(m.faces.size(), 1u);
@@ -95,7 +95,7 @@ TEST_F(MeshReader, FaceBeforeAnyBlockUsesBaseZero) {
     EXPECT_EQ(m.height, 5.0f);
 }
 
-TEST_F(MeshReader, LineRulesAndSkippedLines) {
+TEST_F(MeshReaderTest, LineRulesAndSkippedLines) {
     // CR LF endings, comments and skeleton data between sections, padded keyword and count
     // lines, extra words on a vertex line, and a Ctrl+Z after which nothing counts.
     std::string text = "# a comment\r\naction\r\n  verts \r\n 2\t\r\n1.5 -2 3e1 extra words\r\n0\r\n0 0 0\r\n0\r\n"
@@ -113,7 +113,7 @@ TEST_F(MeshReader, LineRulesAndSkippedLines) {
     EXPECT_EQ(m.faces[0].normals[1][1], 1.0f);
 }
 
-TEST_F(MeshReader, FaceWithNoCornersTakesTwoLines) {
+TEST_F(MeshReaderTest, FaceWithNoCornersTakesTwoLines) {
     TModel m = Load(Lines({"face", "NOTEXTURE", "0", "verts", "1", "0 0 7", "0"}));
     ASSERT_EQ(m.faces.size(), 1u);
     EXPECT_EQ(m.faces[0].count, 0);
@@ -121,7 +121,7 @@ TEST_F(MeshReader, FaceWithNoCornersTakesTwoLines) {
     EXPECT_EQ(m.minZ, 7.0f);
 }
 
-TEST_F(MeshReader, ReadsWithACommaLocale) {
+TEST_F(MeshReaderTest, ReadsWithACommaLocale) {
 #ifdef _WIN32
     if (std::setlocale(LC_ALL, "German_Germany.1252") == nullptr) GTEST_SKIP() << "no German locale here";
 #else
@@ -135,7 +135,7 @@ TEST_F(MeshReader, ReadsWithACommaLocale) {
     EXPECT_EQ(m.verts[0].weights[0].weight, 0.5f);
 }
 
-TEST_F(MeshReader, FixedFolderWithBackslashes) {
+TEST_F(MeshReaderTest, FixedFolderWithBackslashes) {
     ASSERT_TRUE(std::filesystem::create_directory(dir + "kafe"));
     WriteFile(dir, "kafe/wall.bmp", BmpBytes({4, 1}, TestPixelsBGR(4, 1)));
     WriteFile(dir, "kafe/model.nft",
@@ -162,7 +162,7 @@ std::string TexturedFace(const std::string& name) {
     return Lines({"face", name, "3", "0", "1", "2", "0 0 1", "0 0 1", "0 0 1", "0 0", "1 0", "0 1"});
 }
 
-TEST_F(MeshReader, TexturesAreSharedByNameInOrderOfFirstAppearance) {
+TEST_F(MeshReaderTest, TexturesAreSharedByNameInOrderOfFirstAppearance) {
     std::vector<uint8_t> a = TestPixelsBGR(4, 1), b = TestPixelsBGR(4, 2);
     WriteFile(dir, "a.bmp", BmpBytes({4, 1}, a));
     WriteFile(dir, "b b.bmp", BmpBytes({4, 2}, b));
@@ -198,7 +198,7 @@ struct BoundCase {
     float greatest;
 };
 
-TEST(ModelBound, LeastAndGreatestOnEachAxis) {
+TEST(ModelBoundTest, LeastAndGreatestOnEachAxis) {
     const BoundCase cases[] = {
         {{2.5f, 2.5f, 2.5f}, 2.5f, 2.5f},
         {{3.0f, -1.0f, 7.0f, 0.0f}, -1.0f, 7.0f},
@@ -216,7 +216,7 @@ TEST(ModelBound, LeastAndGreatestOnEachAxis) {
     }
 }
 
-TEST_F(MeshReader, HeightIsAFloatDifference) {
+TEST_F(MeshReaderTest, HeightIsAFloatDifference) {
     TModel m = Load(Lines({"verts", "2", "0 0 0.1", "0", "0 0 0.3", "0"}));
     EXPECT_EQ(m.minZ, 0.1f);
     EXPECT_EQ(m.height, 0.3f - 0.1f);
@@ -230,9 +230,9 @@ struct FailCase {
 };
 void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 
-class MeshReaderFails : public ::testing::TestWithParam<FailCase> {};
+class MeshReaderFailsTest : public ::testing::TestWithParam<FailCase> {};
 
-TEST_P(MeshReaderFails, EndsWithTheReport) {
+TEST_P(MeshReaderFailsTest, EndsWithTheReport) {
     SKIP_WHERE_BOXES_ARE_REAL();
     const FailCase& c = GetParam();
     std::string dir = FreshDir();
@@ -248,7 +248,7 @@ TEST_P(MeshReaderFails, EndsWithTheReport) {
 const std::string kTail = Lines({"0 0 1", "0 0 1", "0 0 1"});
 
 INSTANTIATE_TEST_SUITE_P(
-    Mesh, MeshReaderFails,
+    Mesh, MeshReaderFailsTest,
     ::testing::Values(
         FailCase{"badCount", Lines({"verts", " 3.0 "}), "'3.0' is not a valid integer value"},
         FailCase{"badCoordinate", Lines({"verts", "1", "0 x 0", "0"}), "'x' is not a valid floating point value"},
@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "@, line 45: corner vertex 2147483650 lies outside the 7 vertices"}),
     [](const ::testing::TestParamInfo<FailCase>& info) { return std::string(info.param.name); });
 
-TEST(MeshReaderDeath, MissingFileIsFileNotFound) {
+TEST(MeshReaderDeathTest, MissingFileIsFileNotFound) {
     SKIP_WHERE_BOXES_ARE_REAL();
     std::string dir = FreshDir();
     EXPECT_EXIT(
@@ -294,7 +294,7 @@ TEST(MeshReaderDeath, MissingFileIsFileNotFound) {
         ::testing::ExitedWithCode(1), ReaderFailurePattern("File not found", ""));
 }
 
-TEST(MeshReaderDeath, MissingTextureShowsBothBoxesAndExitsWithOne) {
+TEST(MeshReaderDeathTest, MissingTextureShowsBothBoxesAndExitsWithOne) {
     SKIP_WHERE_BOXES_ARE_REAL();
     std::string dir = FreshDir();
     WriteFile(dir, "m.nft", kWorkedExample + TexturedFace("gone.bmp"));

@@ -25,7 +25,7 @@ bool operator==(const TSent& a, const TSent& b) {
            a.t == b.t;
 }
 
-class Render : public ::testing::Test {
+class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(OffscreenGLInit(kWidth, kHeight));
@@ -104,7 +104,7 @@ const TSent* SentAt(const std::vector<TSent>& sent, float x, float y, float z) {
     return nullptr;
 }
 
-TEST_F(Render, DrawModelSendsPositionsAndTextureCoordinatesAsTheyAre) {
+TEST_F(RenderTest, DrawModelSendsPositionsAndTextureCoordinatesAsTheyAre) {
     TModel m = Quad(true, texture, 0, 0, 1);
     std::vector<TSent> sent = Capture(DrawModel, m);
     ASSERT_EQ(sent.size(), 4u) << "all four corners of the quadrilateral";
@@ -117,7 +117,7 @@ TEST_F(Render, DrawModelSendsPositionsAndTextureCoordinatesAsTheyAre) {
     }
 }
 
-TEST_F(Render, CaptureTurnsPositionsNegatingXAndSwappingYWithZ) {
+TEST_F(RenderTest, CaptureTurnsPositionsNegatingXAndSwappingYWithZ) {
     TModel m = Quad(true, texture, 0, 0, 1);
     std::vector<TSent> sent = Capture(DrawModelForCapture, m);
     ASSERT_EQ(sent.size(), 4u);
@@ -140,9 +140,9 @@ struct NormalCase {
 };
 void PrintTo(const NormalCase& c, std::ostream* os) { *os << c.name; }
 
-class RenderNormals : public Render, public ::testing::WithParamInterface<NormalCase> {};
+class RenderNormalsTest : public RenderTest, public ::testing::WithParamInterface<NormalCase> {};
 
-TEST_P(RenderNormals, UntexturedFacesAreLitByTheNormalSent) {
+TEST_P(RenderNormalsTest, UntexturedFacesAreLitByTheNormalSent) {
     const NormalCase& c = GetParam();
     TModel m = Quad(false, 0, c.nx, c.ny, c.nz);
     std::vector<TSent> sent = Capture(c.capture ? DrawModelForCapture : DrawModel, m);
@@ -153,7 +153,7 @@ TEST_P(RenderNormals, UntexturedFacesAreLitByTheNormalSent) {
     EXPECT_NEAR(sent[0].b, expected, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Render, RenderNormals,
+INSTANTIATE_TEST_SUITE_P(Render, RenderNormalsTest,
                          ::testing::Values(NormalCase{"drawUp", false, 0, 0, 1, true},
                                            NormalCase{"drawAcross", false, 0, 1, 0, false},
                                            NormalCase{"captureUpBecomesAcross", true, 0, 0, 1, false},
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Render, RenderNormals,
                                            NormalCase{"captureXIsNegated", true, -1, 0, 0, false}),
                          [](const ::testing::TestParamInfo<NormalCase>& info) { return std::string(info.param.name); });
 
-TEST_F(Render, CaptureNegatesTheNormalsX) {
+TEST_F(RenderTest, CaptureNegatesTheNormalsX) {
     // With the light along x instead, -x as sent is what lights the face.
     GLfloat fromX[4] = {1, 0, 0, 0};
     glLightfv(GL_LIGHT0, GL_POSITION, fromX);
@@ -175,7 +175,7 @@ TEST_F(Render, CaptureNegatesTheNormalsX) {
     EXPECT_NEAR(unlitRed, 0.04f, 0.01f);
 }
 
-TEST_F(Render, StateFollowsEachFaceAndStaysAsTheLastFaceLeftIt) {
+TEST_F(RenderTest, StateFollowsEachFaceAndStaysAsTheLastFaceLeftIt) {
     TModel m = Quad(true, texture, 0, 0, 1);
     m.faces.push_back(Face(false, 0, {0, 1, 2}, 0, 0, 1));
     std::vector<TSent> sent = Capture(DrawModel, m);
@@ -198,7 +198,7 @@ TEST_F(Render, StateFollowsEachFaceAndStaysAsTheLastFaceLeftIt) {
     EXPECT_EQ(static_cast<GLuint>(bound), texture);
 }
 
-TEST_F(Render, FaceWithoutCornersDrawsNothingButSetsItsState) {
+TEST_F(RenderTest, FaceWithoutCornersDrawsNothingButSetsItsState) {
     TModel m = Quad(true, texture, 0, 0, 1);
     m.faces.push_back(Face(false, 0, {}, 0, 0, 1));
     EXPECT_EQ(Capture(DrawModelForCapture, m).size(), 4u) << "the empty face adds no vertex";
@@ -207,7 +207,7 @@ TEST_F(Render, FaceWithoutCornersDrawsNothingButSetsItsState) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "an empty begin/end pair is no error";
 }
 
-TEST_F(Render, ModelWithoutFacesChangesNoState) {
+TEST_F(RenderTest, ModelWithoutFacesChangesNoState) {
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
     TModel empty{};
@@ -217,7 +217,7 @@ TEST_F(Render, ModelWithoutFacesChangesNoState) {
     EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
 }
 
-TEST_F(Render, MatrixStacksAreLeftAlone) {
+TEST_F(RenderTest, MatrixStacksAreLeftAlone) {
     glMatrixMode(GL_MODELVIEW);
     glTranslatef(1, 2, 3);
     GLint depthBefore = 0, depthAfter = 0;

@@ -51,7 +51,7 @@ std::string ActionText(const std::string& name, int speed, int frames, int nodes
            std::to_string(nodes) + "\n";
 }
 
-class SkelReader : public ::testing::Test {
+class SkelReaderTest : public ::testing::Test {
 protected:
     void SetUp() override { dir = FreshDir(); }
     TModel Load(const std::string& text) {
@@ -72,7 +72,7 @@ void ExpectNear(const TVec3& got, float x, float y, float z, float tolerance = 1
 
 TVec3 Position(const TVert& v) { return {v.x, v.y, v.z}; }
 
-TEST_F(SkelReader, OneActionThreeFramesTwoNodes) {
+TEST_F(SkelReaderTest, OneActionThreeFramesTwoNodes) {
     // The two ignored lines of every frame hold keywords: they must be consumed by count.
     std::string frames = FrameText({"r 0 0 0 0 0 0", "a 0 0 0 0 0 0"}, "action", "nodes") + kBindFrame +
                          FrameText({"r 0 0 0 0 0 0", "a 0 0 1 0 0 0"}, "frame", "");
@@ -121,7 +121,7 @@ TEST_F(SkelReader, OneActionThreeFramesTwoNodes) {
     EXPECT_EQ(a.actions[0].frames[2].nodes[1].world[0], 1.0f);
 }
 
-TEST_F(SkelReader, PlaybackStartsAtFramesOneAndTwo) {
+TEST_F(SkelReaderTest, PlaybackStartsAtFramesOneAndTwo) {
     TModel m = Load(MeshText({{0, 0, 0, {}}}) + ActionText("idle", 3, 1, 2) + kTwoNodes + "frame\n" + kBindFrame);
     EXPECT_EQ(m.anim.prevFrame, 1);
     EXPECT_EQ(m.anim.nextFrame, 2);
@@ -141,12 +141,12 @@ struct BindCase {
 };
 void PrintTo(const BindCase& c, std::ostream* os) { *os << c.name; }
 
-class BindSpace : public ::testing::TestWithParam<BindCase> {};
+class BindSpaceTest : public ::testing::TestWithParam<BindCase> {};
 
 // Node 0: turned a quarter about z at (1, 2, 3), so R^T (v - t) = (dy, -dx, dz).
 // Node 1: its child at (1, 0, 0) in node 0's frame, world (1, 3, 3) with the same turn.
 // Node 2: a root at the origin without turn, the identity.
-TEST_P(BindSpace, WeightedSumOfNodeSpacePositions) {
+TEST_P(BindSpaceTest, WeightedSumOfNodeSpacePositions) {
     const BindCase& c = GetParam();
     std::string dir = FreshDir();
     std::string text = MeshText({c.vertex, {5, 5, 5, {{1, 1.0f}}}}) + ActionText("bind", 1, 1, 3) +
@@ -169,7 +169,7 @@ TEST_P(BindSpace, WeightedSumOfNodeSpacePositions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    SkelReader, BindSpace,
+    SkelReader, BindSpaceTest,
     ::testing::Values(BindCase{"oneFullWeight", {2, 2, 3, {{0, 1.0f}}}, 0, -1, 0},
                       BindCase{"offsetAlongEveryAxis", {3, 5, 7, {{0, 1.0f}}}, 3, -2, 4},
                       BindCase{"childNode", {1, 3, 4, {{1, 1.0f}}}, 0, 0, 1},
@@ -179,14 +179,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BindCase{"noWeightsGoesToTheOrigin", {7, 8, 9, {}}, 0, 0, 0}),
     [](const ::testing::TestParamInfo<BindCase>& info) { return std::string(info.param.name); });
 
-TEST_F(SkelReader, NodesBeforeAnyActionTakeNoLines) {
+TEST_F(SkelReaderTest, NodesBeforeAnyActionTakeNoLines) {
     TModel m = Load(MeshText({{0, 0, 0, {}}}) + "nodes\n" + ActionText("a", 1, 1, 2) + kTwoNodes + "frame\n" +
                     kBindFrame);
     ASSERT_EQ(m.anim.actions.size(), 1u);
     EXPECT_EQ(m.anim.actions[0].name, "a");
 }
 
-TEST_F(SkelReader, SecondActionIsTheTargetOfTheNextFrameSection) {
+TEST_F(SkelReaderTest, SecondActionIsTheTargetOfTheNextFrameSection) {
     std::string frame2 = FrameText({"r 0 0 9 0 0 0", "a 0 0 0 0 0 0"});
     TModel m = Load(MeshText({{0, 0, 0, {}}}) + ActionText("first", 1, 1, 2) + kTwoNodes + "frame\n" + kBindFrame +
                     ActionText("second spaced name ", 2, 1, 2) + "frame\n" + frame2);
@@ -197,7 +197,7 @@ TEST_F(SkelReader, SecondActionIsTheTargetOfTheNextFrameSection) {
     EXPECT_EQ(m.anim.actions[1].frames[0].nodes[0].world[14], 9.0f);
 }
 
-TEST_F(SkelReader, MeshOnlyFileGivesAnEmptySkeleton) {
+TEST_F(SkelReaderTest, MeshOnlyFileGivesAnEmptySkeleton) {
     TModel m = Load(MeshText({{1, 2, 3, {}}}));
     EXPECT_TRUE(m.anim.actions.empty());
     EXPECT_EQ(m.anim.nodeCount, 0);
@@ -208,7 +208,7 @@ TEST_F(SkelReader, MeshOnlyFileGivesAnEmptySkeleton) {
 
 // With every node that shares a vertex turned alike and the weights summing to 1, playing
 // the bind pose gives back the loaded mesh.
-TEST_F(SkelReader, BindPoseRoundTripsThroughThePlayer) {
+TEST_F(SkelReaderTest, BindPoseRoundTripsThroughThePlayer) {
     std::vector<TVertexData> verts = {{0.5f, 1, 2, {{0, 1.0f}}},
                                       {2, 3, 3.5f, {{1, 1.0f}}},
                                       {1, 2.5f, 3, {{0, 0.25f}, {1, 0.75f}}},
@@ -228,9 +228,9 @@ struct SkelFailCase {
 };
 void PrintTo(const SkelFailCase& c, std::ostream* os) { *os << c.name; }
 
-class SkelReaderFails : public ::testing::TestWithParam<SkelFailCase> {};
+class SkelReaderFailsTest : public ::testing::TestWithParam<SkelFailCase> {};
 
-TEST_P(SkelReaderFails, EndsWithTheReport) {
+TEST_P(SkelReaderFailsTest, EndsWithTheReport) {
     SKIP_WHERE_BOXES_ARE_REAL();
     const SkelFailCase& c = GetParam();
     std::string dir = FreshDir();
@@ -245,7 +245,7 @@ const std::string kOneVertex = MeshText({{0, 0, 0, {}}});  // 4 lines
 const std::string kGood = ActionText("a", 1, 1, 2) + kTwoNodes + "frame\n" + kBindFrame;
 
 INSTANTIATE_TEST_SUITE_P(
-    Skel, SkelReaderFails,
+    Skel, SkelReaderFailsTest,
     ::testing::Values(
         SkelFailCase{"fractionalSpeed", kOneVertex + ActionText("a", 1, 1, 2).replace(9, 1, "8.5"),
                      "'8.5' is not a valid integer value"},
@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "@: vertex 0 has weights but there is no bind pose (frame 0 of the first action)"}),
     [](const ::testing::TestParamInfo<SkelFailCase>& info) { return std::string(info.param.name); });
 
-TEST(SkelReaderDeath, MissingFileIsFileNotFound) {
+TEST(SkelReaderDeathTest, MissingFileIsFileNotFound) {
     SKIP_WHERE_BOXES_ARE_REAL();
     std::string dir = FreshDir();
     TModel m{};

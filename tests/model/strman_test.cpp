@@ -13,7 +13,7 @@ struct WordCase {
     int32_t length;
 };
 
-TEST(StrMan, FindWordTable) {
+TEST(StrManTest, FindWordTable) {
     const std::string mixed = "  12  -3.5 7";
     const WordCase cases[] = {
         {mixed, " ", 1, true, 3, 2},
@@ -50,7 +50,7 @@ TEST(StrMan, FindWordTable) {
     }
 }
 
-TEST(StrMan, GetWordCopiesTheWordOrGivesEmpty) {
+TEST(StrManTest, GetWordCopiesTheWordOrGivesEmpty) {
     const std::string line = "  12  -3.5 7";
     EXPECT_EQ(GetWord(line, " ", 1), "12");
     EXPECT_EQ(GetWord(line, " ", 2), "-3.5");
@@ -63,7 +63,7 @@ TEST(StrMan, GetWordCopiesTheWordOrGivesEmpty) {
     EXPECT_EQ(GetWord(line, " ", 2), "-3.5") << "the line must be left unchanged";
 }
 
-TEST(StrMan, WordNumbersReachTo255) {
+TEST(StrManTest, WordNumbersReachTo255) {
     // n is a byte: the 255th word is the last one a caller can ask for.
     std::string line;
     for (int i = 1; i <= 300; ++i) line += std::to_string(i) + " ";

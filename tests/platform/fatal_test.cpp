@@ -15,7 +15,7 @@
 
 namespace {
 
-TEST(Fatal, InOutErrorTextTable) {
+TEST(FatalTest, InOutErrorTextTable) {
     const std::pair<int, const char*> cases[] = {
         {2, "File not found"},        {3, "Invalid filename"},     {4, "Too many open files"},
         {5, "File access denied"},    {100, "Read beyond end of file"}, {101, "Disk full"},
@@ -30,7 +30,7 @@ struct ReportCase {
     const char* shown;
 };
 
-TEST(Fatal, ReportTextAddsTheFinalDotOnlyWhenMissing) {
+TEST(FatalTest, ReportTextAddsTheFinalDotOnlyWhenMissing) {
     const ReportCase cases[] = {
         {"File not found", "File not found."},
         {"Ends with a dot.", "Ends with a dot."},
@@ -45,7 +45,7 @@ TEST(Fatal, ReportTextAddsTheFinalDotOnlyWhenMissing) {
     }
 }
 
-TEST(Fatal, AddressIsUpperCaseHexOfAtLeastEightDigits) {
+TEST(FatalTest, AddressIsUpperCaseHexOfAtLeastEightDigits) {
     std::vector<std::pair<uintptr_t, std::string>> cases = {{0x10, "00000010"}, {0xABCDEF12u, "ABCDEF12"}};
     if (sizeof(uintptr_t) == 8) cases.push_back({static_cast<uintptr_t>(0x55AB12CD34EFull), "55AB12CD34EF"});
     for (const auto& c : cases) {
@@ -54,7 +54,7 @@ TEST(Fatal, AddressIsUpperCaseHexOfAtLeastEightDigits) {
     }
 }
 
-TEST(Fatal, ProgramFileNameIsTheBareName) {
+TEST(FatalTest, ProgramFileNameIsTheBareName) {
 #ifdef _WIN32
     EXPECT_EQ(ProgramFileName(), "platform_fatal_test.exe");
 #else
@@ -62,7 +62,7 @@ TEST(Fatal, ProgramFileNameIsTheBareName) {
 #endif
 }
 
-TEST(FatalDeath, RaiseFatalShowsTheReportAndExitsWithOne) {
+TEST(FatalDeathTest, RaiseFatalShowsTheReportAndExitsWithOne) {
     SKIP_WHERE_BOXES_ARE_REAL();
     EXPECT_EXIT(RaiseFatal("EInOutError", "File not found"), ::testing::ExitedWithCode(1),
                 "^Application Error: Exception EInOutError in module platform_fatal_test at [0-9A-F]{8,}\\.\n"

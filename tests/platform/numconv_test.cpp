@@ -25,7 +25,7 @@ struct IntCase {
     int32_t value;
 };
 
-TEST(NumConv, Integers) {
+TEST(NumConvTest, Integers) {
     const IntCase cases[] = {
         {"0", true, 0},          {"42", true, 42},
         {"-7", true, -7},        {"+7", true, 7},
@@ -54,7 +54,7 @@ struct FloatCase {
     float value;
 };
 
-TEST(NumConv, Reals) {
+TEST(NumConvTest, Reals) {
     const FloatCase cases[] = {
         {"0", true, 0.0f},         {"1.5", true, 1.5f},
         {"-3.5", true, -3.5f},     {"+2", true, 2.0f},
@@ -81,7 +81,7 @@ TEST(NumConv, Reals) {
     }
 }
 
-TEST(NumConv, RealsRoundToTheNearestFloat) {
+TEST(NumConvTest, RealsRoundToTheNearestFloat) {
     // 16777217 lies halfway between two floats: ties go to the even one, 16777216.
     // 0.1 and 1/3 must give exactly what the compiler's own rounding gives.
     DecimalSeparator = '.';
@@ -107,7 +107,7 @@ struct LongRealCase {
 
 // Length is no limit, and whether a number is too large or too small follows from its
 // value, not from the sign of its exponent.
-TEST(NumConv, LongRealsAreJudgedByTheirValue) {
+TEST(NumConvTest, LongRealsAreJudgedByTheirValue) {
     const std::string zeros(400, '0');
     const LongRealCase cases[] = {
         {"1." + zeros + zeros, true, 1.0f},
@@ -137,7 +137,7 @@ TEST(NumConv, LongRealsAreJudgedByTheirValue) {
     }
 }
 
-TEST(NumConv, CommaLocaleDoesNotChangeTheSeparator) {
+TEST(NumConvTest, CommaLocaleDoesNotChangeTheSeparator) {
 #ifdef _WIN32
     const char* set = std::setlocale(LC_ALL, "German_Germany.1252");
     if (set == nullptr) GTEST_SKIP() << "no German locale here";
@@ -154,7 +154,7 @@ TEST(NumConv, CommaLocaleDoesNotChangeTheSeparator) {
     std::setlocale(LC_ALL, "C");
 }
 
-TEST(NumConv, SeparatorFollowsDecimalSeparator) {
+TEST(NumConvTest, SeparatorFollowsDecimalSeparator) {
     DecimalSeparator = ',';
     float value = 0;
     EXPECT_TRUE(TryStrToFloat("2,25", value));
@@ -163,14 +163,14 @@ TEST(NumConv, SeparatorFollowsDecimalSeparator) {
     DecimalSeparator = '.';
 }
 
-TEST(NumConvDeath, BadIntegerEndsThroughTheFatalReport) {
+TEST(NumConvDeathTest, BadIntegerEndsThroughTheFatalReport) {
     SKIP_WHERE_BOXES_ARE_REAL();
     std::string expected = "Application Error: Exception EConvertError in module " + ProgramFileName() +
                            " at [0-9A-F]{8,}\\.\n'8\\.5' is not a valid integer value\\.\n";
     EXPECT_EXIT(StrToInt("8.5"), ::testing::ExitedWithCode(1), "^" + expected + "$");
 }
 
-TEST(NumConvDeath, BadRealEndsThroughTheFatalReport) {
+TEST(NumConvDeathTest, BadRealEndsThroughTheFatalReport) {
     SKIP_WHERE_BOXES_ARE_REAL();
     EXPECT_EXIT(StrToFloat("1,5"), ::testing::ExitedWithCode(1),
                 "Exception EConvertError in module [^ ]+ at [0-9A-F]{8,}\\.\n'1,5' is not a valid floating point "
@@ -178,7 +178,7 @@ TEST(NumConvDeath, BadRealEndsThroughTheFatalReport) {
     EXPECT_EXIT(StrToFloat(""), ::testing::ExitedWithCode(1), "\n'' is not a valid floating point value\\.\n$");
 }
 
-TEST(NumConv, GoodTextConvertsWithoutEnding) {
+TEST(NumConvTest, GoodTextConvertsWithoutEnding) {
     EXPECT_EQ(StrToInt("-12"), -12);
     EXPECT_EQ(StrToFloat("-1.25e1"), -12.5f);
 }

@@ -33,9 +33,9 @@ struct LineCase {
     std::vector<std::string> lines;
 };
 
-class LineRules : public ::testing::TestWithParam<LineCase> {};
+class LineRulesTest : public ::testing::TestWithParam<LineCase> {};
 
-TEST_P(LineRules, SplitsAsTheFormatSays) {
+TEST_P(LineRulesTest, SplitsAsTheFormatSays) {
     const LineCase& c = GetParam();
     std::string path = WriteFile(FreshDir(), "lines.txt", c.bytes);
     TTextFile file{};
@@ -47,7 +47,7 @@ TEST_P(LineRules, SplitsAsTheFormatSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    TextFile, LineRules,
+    TextFile, LineRulesTest,
     ::testing::Values(LineCase{"lf", "a\nb\n", {"a", "b"}},
                       LineCase{"crlf", "a\r\nb\r\n", {"a", "b"}},
                       LineCase{"mixed", "a\r\nb\nc", {"a", "b", "c"}},
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"nulKept", std::string("a\0b\n", 4), {std::string("a\0b", 3)}}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
-TEST(TextFile, ReadingPastTheEndGivesEmptyLinesAndCountsOn) {
+TEST(TextFileTest, ReadingPastTheEndGivesEmptyLinesAndCountsOn) {
     std::string path = WriteFile(FreshDir(), "one.txt", "only\n");
     TTextFile file{};
     ASSERT_EQ(TextOpen(file, path), 0);
@@ -74,7 +74,7 @@ TEST(TextFile, ReadingPastTheEndGivesEmptyLinesAndCountsOn) {
     EXPECT_EQ(TextLinesLeft(file), 0u);
 }
 
-TEST(TextFile, LinesLeftCountsDown) {
+TEST(TextFileTest, LinesLeftCountsDown) {
     std::string path = WriteFile(FreshDir(), "three.txt", "1\n2\n3");
     TTextFile file{};
     ASSERT_EQ(TextOpen(file, path), 0);
@@ -83,7 +83,7 @@ TEST(TextFile, LinesLeftCountsDown) {
     EXPECT_EQ(TextLinesLeft(file), 2u);
 }
 
-TEST(TextFile, LargeFileReadsWhole) {
+TEST(TextFileTest, LargeFileReadsWhole) {
     // More than one read chunk, so the chunked reading must join the pieces correctly.
     std::string bytes;
     for (int i = 0; i < 30000; ++i) bytes += std::to_string(i) + "\r\n";
@@ -96,7 +96,7 @@ TEST(TextFile, LargeFileReadsWhole) {
     EXPECT_EQ(lines.back(), "29999");
 }
 
-TEST(TextFile, OpenErrorsUseWindowsCodes) {
+TEST(TextFileTest, OpenErrorsUseWindowsCodes) {
     std::string dir = FreshDir();
     TTextFile file{};
     EXPECT_EQ(TextOpen(file, dir + "missing.nft"), 2);
@@ -109,7 +109,7 @@ TEST(TextFile, OpenErrorsUseWindowsCodes) {
     }
 }
 
-TEST(TextFile, BackslashPathsOpenOnThisSystem) {
+TEST(TextFileTest, BackslashPathsOpenOnThisSystem) {
     std::string dir = FreshDir();
     mkdir((dir + "models").c_str(), 0755);
     WriteFile(dir, "models/m.nft", "verts\n");
@@ -119,7 +119,7 @@ TEST(TextFile, BackslashPathsOpenOnThisSystem) {
     EXPECT_EQ(TextReadLine(file), "verts");
 }
 
-TEST(TextFile, NativePathMapsBackslashes) {
+TEST(TextFileTest, NativePathMapsBackslashes) {
     EXPECT_EQ(NativePath(".\\kafe\\model.nft"), "./kafe/model.nft");
     EXPECT_EQ(NativePath("plain/name"), "plain/name");
 }
@@ -129,7 +129,7 @@ struct TrimCase {
     std::string out;
 };
 
-TEST(TextFile, TrimRemovesCodesUpTo32AtBothEnds) {
+TEST(TextFileTest, TrimRemovesCodesUpTo32AtBothEnds) {
     const TrimCase cases[] = {
         {"  12  ", "12"},
         {"\t\x01 a b \x1f\x20", "a b"},

@@ -20,7 +20,7 @@ HANDLE OpenForReading(const std::string& path) {
                        nullptr);
 }
 
-TEST(WinBase, SequentialReadsThenAShortOneAtTheEnd) {
+TEST(WinBaseTest, SequentialReadsThenAShortOneAtTheEnd) {
     std::string path = FreshDir() + "data.bin";
     std::ofstream(path, std::ios::binary) << "0123456789";
     HANDLE file = OpenForReading(path);
@@ -38,7 +38,7 @@ TEST(WinBase, SequentialReadsThenAShortOneAtTheEnd) {
     EXPECT_TRUE(CloseHandle(file));
 }
 
-TEST(WinBase, OpenFailuresSetWindowsCodes) {
+TEST(WinBaseTest, OpenFailuresSetWindowsCodes) {
     std::string dir = FreshDir();
     struct Case {
         std::string path;
@@ -56,7 +56,7 @@ TEST(WinBase, OpenFailuresSetWindowsCodes) {
     }
 }
 
-TEST(WinBase, BackslashesAreFolderSeparators) {
+TEST(WinBaseTest, BackslashesAreFolderSeparators) {
     std::string dir = FreshDir();
     std::ofstream(dir + "t.bmp", std::ios::binary) << "x";
     ASSERT_EQ(chdir(dir.c_str()), 0);
@@ -65,7 +65,7 @@ TEST(WinBase, BackslashesAreFolderSeparators) {
     CloseHandle(file);
 }
 
-TEST(WinBase, ModuleFileNameIsThisProgram) {
+TEST(WinBaseTest, ModuleFileNameIsThisProgram) {
     char name[4096];
     DWORD length = GetModuleFileNameA(nullptr, name, sizeof name);
     ASSERT_GT(length, 0u);
@@ -75,14 +75,14 @@ TEST(WinBase, ModuleFileNameIsThisProgram) {
     EXPECT_EQ(GetModuleFileNameA(GetModuleHandleA(nullptr), name, sizeof name), length);
 }
 
-TEST(WinBase, ModuleFileNameTooLongIsCutAndTerminated) {
+TEST(WinBaseTest, ModuleFileNameTooLongIsCutAndTerminated) {
     char name[6];
     std::memset(name, 'x', sizeof name);
     EXPECT_EQ(GetModuleFileNameA(nullptr, name, sizeof name), 6u);
     EXPECT_EQ(std::strlen(name), 5u);
 }
 
-TEST(WinBase, ModuleHandleOfTheProgramOnly) {
+TEST(WinBaseTest, ModuleHandleOfTheProgramOnly) {
     EXPECT_NE(GetModuleHandleA(nullptr), nullptr);
     EXPECT_EQ(GetModuleHandleA(nullptr), GetModuleHandleA(nullptr));
     EXPECT_EQ(GetModuleHandleA("user32.dll"), nullptr);

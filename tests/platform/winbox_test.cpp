@@ -7,7 +7,7 @@
 namespace {
 
 // The tests run without a display: every box must fall back to standard error and fail.
-TEST(WinBox, WithoutDisplayWritesCaptionAndTextToStandardError) {
+TEST(WinBoxTest, WithoutDisplayWritesCaptionAndTextToStandardError) {
     ASSERT_EQ(std::getenv("DISPLAY"), nullptr) << "unit tests must run without a display";
     struct Case {
         UINT type;

@@ -86,7 +86,7 @@ TEST_P(TimerDeltaTest, GivesTheDifferencesOfTheReadings) {
 INSTANTIATE_TEST_SUITE_P(Readings, TimerDeltaTest, ::testing::ValuesIn(kDeltaCases),
                          [](const ::testing::TestParamInfo<DeltaCase>& info) { return info.param.name; });
 
-TEST(TimerDelta, FirstCallKeepsTheRawReadingAsItsDifference) {
+TEST(TimerDeltaTest, FirstCallKeepsTheRawReadingAsItsDifference) {
     ResetTimer();
     readings = {123456};
     TimerDelta();
@@ -94,7 +94,7 @@ TEST(TimerDelta, FirstCallKeepsTheRawReadingAsItsDifference) {
     EXPECT_EQ(lastDelta, 123456);
 }
 
-TEST(TimerStart, RaisesTheResolutionToTheMinimumPeriod) {
+TEST(TimerStartTest, RaisesTheResolutionToTheMinimumPeriod) {
     ResetTimer();
     fakeCaps = {3, 700};
     lastTime = 4000;

@@ -1,34 +1,24 @@
-# The window layer and the shell under SDL's offscreen video (no X server), then the
-# end-to-end tests: the real program in an X server of its own, driven by real key presses.
+# The shell's window under SDL's offscreen video (no X server), then the end-to-end tests:
+# the real program in an X server of its own, driven by real key presses.
 if(WIN32)
   return()
 endif()
 
 # Linux only: our SDL layer. No display: SDL's offscreen video, boxes on standard error (the
 # test sources make sure).
-
-add_executable(winuser_test winuser_test.cpp)
-target_link_libraries(winuser_test PRIVATE kd_platform GTest::gtest_main)
-gtest_discover_tests(winuser_test TEST_PREFIX "shell.linuxonly."
-  PROPERTIES ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
-
-if(NOT TARGET keldorin)
-  return()
-endif()
-
-add_executable(window_test window_test.cpp ${CMAKE_SOURCE_DIR}/shell/window.cpp ${CMAKE_SOURCE_DIR}/shell/shell.cpp)
-target_link_libraries(window_test PRIVATE kd_game kd_platform kd_shellstate GTest::gtest_main)
-gtest_discover_tests(window_test TEST_PREFIX "shell.linuxonly."
-  PROPERTIES ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+add_executable(shell_window_test window_test.cpp ${CMAKE_SOURCE_DIR}/shell/window.cpp ${CMAKE_SOURCE_DIR}/shell/shell.cpp)
+target_link_libraries(shell_window_test PRIVATE kd_game kd_platform kd_shellstate GTest::gtest_main)
+gtest_discover_tests(shell_window_test TEST_PREFIX "shell."
+  PROPERTIES LABELS linuxonly ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
 
 # Each starts its own Xvfb on a free display; one at a time, so that their CPU and timing
 # observations are not disturbed by each other.
 foreach(name windowed fullscreen refused minimize missing_model missing_texture no_opengl)
-  add_test(NAME e2e_${name}
+  add_test(NAME shell.e2e.${name}
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e_${name}.sh $<TARGET_FILE:keldorin> ${KELDORIN_RUN_DIR})
-  set_tests_properties(e2e_${name} PROPERTIES LABELS e2e TIMEOUT 240 RESOURCE_LOCK keldorin_e2e)
+  set_tests_properties(shell.e2e.${name} PROPERTIES LABELS "e2e;linuxonly" TIMEOUT 240 RESOURCE_LOCK keldorin_e2e)
 endforeach()
-add_test(NAME e2e_fullscreen16
+add_test(NAME shell.e2e.fullscreen16
   COMMAND ${CMAKE_COMMAND} -E env E2E_DEPTH=16
     bash ${CMAKE_CURRENT_LIST_DIR}/e2e_fullscreen.sh $<TARGET_FILE:keldorin> ${KELDORIN_RUN_DIR})
-set_tests_properties(e2e_fullscreen16 PROPERTIES LABELS e2e TIMEOUT 240 RESOURCE_LOCK keldorin_e2e)
+set_tests_properties(shell.e2e.fullscreen16 PROPERTIES LABELS "e2e;linuxonly" TIMEOUT 240 RESOURCE_LOCK keldorin_e2e)

@@ -22,7 +22,7 @@ namespace {
 TAppClass appClass = {nullptr, "OpenGL"};
 TKeyArray keys;
 
-class ShellWindow : public ::testing::Test {
+class ShellWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(RegisterAppClass(&appClass)); }
     void SetUp() override {
@@ -65,7 +65,7 @@ int KeysDown() {
     return n;
 }
 
-TEST_F(ShellWindow, OpeningWindowedGivesAnOpenRecordAndAFreshState) {
+TEST_F(ShellWindowTest, OpeningWindowedGivesAnOpenRecordAndAFreshState) {
     const DWORD before = GetTickCount();
     ASSERT_TRUE(OpenShellWindow(&window));
     EXPECT_NE(window.wnd, nullptr);
@@ -94,7 +94,7 @@ TEST_F(ShellWindow, OpeningWindowedGivesAnOpenRecordAndAFreshState) {
     EXPECT_EQ(mode, GL_MODELVIEW);
 }
 
-TEST_F(ShellWindow, TheProjectionIsA90DegreePerspectiveForTheClientSize) {
+TEST_F(ShellWindowTest, TheProjectionIsA90DegreePerspectiveForTheClientSize) {
     ASSERT_TRUE(OpenShellWindow(&window));
     GLfloat p[16];
     Projection(p);
@@ -117,7 +117,7 @@ TEST_F(ShellWindow, TheProjectionIsA90DegreePerspectiveForTheClientSize) {
     EXPECT_EQ(vp[3], 500);
 }
 
-TEST_F(ShellWindow, AZeroHeightGivesAnInfiniteAspectUntilTheNextSize) {
+TEST_F(ShellWindowTest, AZeroHeightGivesAnInfiniteAspectUntilTheNextSize) {
     ASSERT_TRUE(OpenShellWindow(&window));
     Send(WM_SIZE, SIZE_RESTORED, Size(640, 0));
     GLfloat p[16];
@@ -128,7 +128,7 @@ TEST_F(ShellWindow, AZeroHeightGivesAnInfiniteAspectUntilTheNextSize) {
     EXPECT_NEAR(p[0], 0.75f, 1e-6f);
 }
 
-TEST_F(ShellWindow, ClosingLeavesTheRecordClosed) {
+TEST_F(ShellWindowTest, ClosingLeavesTheRecordClosed) {
     ASSERT_TRUE(OpenShellWindow(&window));
     const HWND wnd = window.wnd;
     CloseShellWindow(&window);
@@ -141,7 +141,7 @@ TEST_F(ShellWindow, ClosingLeavesTheRecordClosed) {
     EXPECT_EQ(window.wnd, nullptr);
 }
 
-TEST_F(ShellWindow, ARefusedModeSwitchSaysSoOnceAndOpensAWindowOf640x480Outside) {
+TEST_F(ShellWindowTest, ARefusedModeSwitchSaysSoOnceAndOpensAWindowOf640x480Outside) {
     window.settings.fullscreen = true;
     testing::internal::CaptureStderr();
     ASSERT_TRUE(OpenShellWindow(&window));
@@ -164,7 +164,7 @@ TEST_F(ShellWindow, ARefusedModeSwitchSaysSoOnceAndOpensAWindowOf640x480Outside)
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
-TEST_F(ShellWindow, AnOpeningThatFailsAfterTheSwitchPutsTheModeAndCursorBack) {
+TEST_F(ShellWindowTest, AnOpeningThatFailsAfterTheSwitchPutsTheModeAndCursorBack) {
     // The display's own size switches fine here; a class that does not exist fails later.
     DEVMODEA desktop = {};
     desktop.dmSize = sizeof(desktop);
@@ -186,7 +186,7 @@ TEST_F(ShellWindow, AnOpeningThatFailsAfterTheSwitchPutsTheModeAndCursorBack) {
     ShowCursor(FALSE);
 }
 
-TEST_F(ShellWindow, FullscreenHidesTheCursorAndClosingShowsItAgain) {
+TEST_F(ShellWindowTest, FullscreenHidesTheCursorAndClosingShowsItAgain) {
     // The display's own size is a mode it has, so the switch succeeds here.
     DEVMODEA desktop = {};
     desktop.dmSize = sizeof(desktop);
@@ -210,7 +210,7 @@ TEST_F(ShellWindow, FullscreenHidesTheCursorAndClosingShowsItAgain) {
     ShowCursor(FALSE);
 }
 
-TEST_F(ShellWindow, TheDisplayModeSwitchNeedsAModeTheDisplayHas) {
+TEST_F(ShellWindowTest, TheDisplayModeSwitchNeedsAModeTheDisplayHas) {
     EXPECT_FALSE(SwitchDisplayMode(640, 480, 16));
     DEVMODEA desktop = {};
     desktop.dmSize = sizeof(desktop);
@@ -220,7 +220,7 @@ TEST_F(ShellWindow, TheDisplayModeSwitchNeedsAModeTheDisplayHas) {
     ChangeDisplaySettingsA(nullptr, 0);
 }
 
-TEST_F(ShellWindow, KeyMessagesKeepTheKeyArray) {
+TEST_F(ShellWindowTest, KeyMessagesKeepTheKeyArray) {
     ASSERT_TRUE(OpenShellWindow(&window));
     EXPECT_EQ(Send(WM_KEYDOWN, 38, 1), 0);
     EXPECT_EQ(keys[38], 1);
@@ -238,7 +238,7 @@ TEST_F(ShellWindow, KeyMessagesKeepTheKeyArray) {
     EXPECT_EQ(KeysDown(), 0);
 }
 
-TEST_F(ShellWindow, MinimizingHidesAndRestoringShows) {
+TEST_F(ShellWindowTest, MinimizingHidesAndRestoringShows) {
     ASSERT_TRUE(OpenShellWindow(&window));
     EXPECT_EQ(Send(WM_SIZE, SIZE_MINIMIZED, 0), 0);
     EXPECT_FALSE(window.visible);
@@ -253,7 +253,7 @@ TEST_F(ShellWindow, MinimizingHidesAndRestoringShows) {
     EXPECT_EQ(vp[2], 800);
 }
 
-TEST_F(ShellWindow, ACloseRequestQuitsWithoutDestroyingTheWindow) {
+TEST_F(ShellWindowTest, ACloseRequestQuitsWithoutDestroyingTheWindow) {
     ASSERT_TRUE(OpenShellWindow(&window));
     Drain();
     EXPECT_EQ(Send(WM_CLOSE, 0, 0), 0);
@@ -265,14 +265,14 @@ TEST_F(ShellWindow, ACloseRequestQuitsWithoutDestroyingTheWindow) {
     EXPECT_EQ(got[0].hwnd, window.wnd);
 }
 
-TEST_F(ShellWindow, TheSystemMenusCloseEndsTheProgramToo) {
+TEST_F(ShellWindowTest, TheSystemMenusCloseEndsTheProgramToo) {
     ASSERT_TRUE(OpenShellWindow(&window));
     Drain();
     Send(WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_FALSE(appRunning);
 }
 
-TEST_F(ShellWindow, TheScreenSaverAndMonitorPowerDownAreRefused) {
+TEST_F(ShellWindowTest, TheScreenSaverAndMonitorPowerDownAreRefused) {
     ASSERT_TRUE(OpenShellWindow(&window));
     Drain();
     EXPECT_EQ(Send(WM_SYSCOMMAND, SC_SCREENSAVE, 0), 0);
@@ -288,7 +288,7 @@ TEST_F(ShellWindow, TheScreenSaverAndMonitorPowerDownAreRefused) {
     EXPECT_FALSE(SDL_IsScreenSaverEnabled());
 }
 
-TEST_F(ShellWindow, AModeSwitchRequestFlipsTheWishAndEndsTheCycle) {
+TEST_F(ShellWindowTest, AModeSwitchRequestFlipsTheWishAndEndsTheCycle) {
     ASSERT_TRUE(OpenShellWindow(&window));
     Drain();
     EXPECT_EQ(Send(WM_SWITCHMODE, 0, 0), 0);
@@ -301,7 +301,7 @@ TEST_F(ShellWindow, AModeSwitchRequestFlipsTheWishAndEndsTheCycle) {
     EXPECT_FALSE(wantFullscreen);
 }
 
-TEST_F(ShellWindow, EscAndF1TogetherQuitFirst) {
+TEST_F(ShellWindowTest, EscAndF1TogetherQuitFirst) {
     ASSERT_TRUE(OpenShellWindow(&window));
     InitRenderState(&window, &keys);
     Drain();
@@ -317,7 +317,7 @@ TEST_F(ShellWindow, EscAndF1TogetherQuitFirst) {
     EXPECT_EQ(got[1].message, WM_SWITCHMODE);
 }
 
-TEST_F(ShellWindow, F1AloneAsksForASwitchAndNothingHeldDoesNothing) {
+TEST_F(ShellWindowTest, F1AloneAsksForASwitchAndNothingHeldDoesNothing) {
     ASSERT_TRUE(OpenShellWindow(&window));
     InitRenderState(&window, &keys);
     Drain();
@@ -332,7 +332,7 @@ TEST_F(ShellWindow, F1AloneAsksForASwitchAndNothingHeldDoesNothing) {
     EXPECT_EQ(got[0].hwnd, window.wnd);
 }
 
-TEST_F(ShellWindow, TheRenderStateIsSetInTheCurrentContext) {
+TEST_F(ShellWindowTest, TheRenderStateIsSetInTheCurrentContext) {
     ASSERT_TRUE(OpenShellWindow(&window));
     // Start from other values than the fixed ones, so that each setting below must be made.
     glClearColor(0, 0, 0, 0);
@@ -363,7 +363,7 @@ TEST_F(ShellWindow, TheRenderStateIsSetInTheCurrentContext) {
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));  // the game's to turn on
 }
 
-TEST_F(ShellWindow, ASecondRegistrationFailsWithItsMessage) {
+TEST_F(ShellWindowTest, ASecondRegistrationFailsWithItsMessage) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(RegisterAppClass(&appClass));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: RegisterClassEx Failed!\n");

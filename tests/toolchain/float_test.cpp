@@ -15,13 +15,13 @@ volatile float huge = 1e30f;
 
 }  // namespace
 
-TEST(FloatSemantics, CompilerEvaluatesFloatsInFloat)
+TEST(FloatSemanticsTest, CompilerEvaluatesFloatsInFloat)
 {
     // 0: float operations are done in float; 2 would mean long double (x87).
     EXPECT_EQ(0, FLT_EVAL_METHOD);
 }
 
-TEST(FloatSemantics, SumIsRoundedBeforeItIsUsedAgain)
+TEST(FloatSemanticsTest, SumIsRoundedBeforeItIsUsedAgain)
 {
     // 2^24 + 1 is not a float; rounded it is 2^24 again, so the difference is 0. With excess
     // precision the 1 survives in the register.
@@ -30,7 +30,7 @@ TEST(FloatSemantics, SumIsRoundedBeforeItIsUsedAgain)
     EXPECT_EQ(0.0f, sum - a);
 }
 
-TEST(FloatSemantics, ProductOverflowsToInfinityAtOnce)
+TEST(FloatSemanticsTest, ProductOverflowsToInfinityAtOnce)
 {
     // 1e60 is beyond the float range: infinity, which stays infinite after the division.
     const float h = huge;

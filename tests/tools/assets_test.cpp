@@ -22,7 +22,7 @@ namespace {
 TModel room, runner;          // as loaded
 TModel builtRoom, builtRunner;  // as generated in this process
 
-class GeneratedAssets : public testing::Test {
+class GeneratedAssetsTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -94,7 +94,7 @@ void ExpectFacesFaceTheirNormals(const TModel& m)
     }
 }
 
-TEST_F(GeneratedAssets, RoomReadsBackAsGeneratedAndFitsTheCapturedSquare)
+TEST_F(GeneratedAssetsTest, RoomReadsBackAsGeneratedAndFitsTheCapturedSquare)
 {
     ExpectSameMesh(room, builtRoom);
     ExpectFacesFaceTheirNormals(room);
@@ -112,7 +112,7 @@ TEST_F(GeneratedAssets, RoomReadsBackAsGeneratedAndFitsTheCapturedSquare)
     for (const TVert& v : room.verts) ASSERT_TRUE(v.weights.empty());
 }
 
-TEST_F(GeneratedAssets, EveryTextureIsA24BitPictureOfItsOwnPaint)
+TEST_F(GeneratedAssetsTest, EveryTextureIsA24BitPictureOfItsOwnPaint)
 {
     std::set<std::pair<std::string, std::string>> used;
     for (const TPoligon& f : room.faces)
@@ -133,7 +133,7 @@ TEST_F(GeneratedAssets, EveryTextureIsA24BitPictureOfItsOwnPaint)
     }
 }
 
-TEST_F(GeneratedAssets, RunnerIsARiggedFourteenUnitFigureStandingOnZeroFacingMinusY)
+TEST_F(GeneratedAssetsTest, RunnerIsARiggedFourteenUnitFigureStandingOnZeroFacingMinusY)
 {
     ExpectSameMesh(runner, builtRunner);
     ExpectFacesFaceTheirNormals(runner);
@@ -194,7 +194,7 @@ void ShowKeyFrame(TModel& m, int k)
     AnimateModel(m, 0);
 }
 
-TEST_F(GeneratedAssets, BindPoseSkinnedByThePlayerGivesBackTheModelledVertices)
+TEST_F(GeneratedAssetsTest, BindPoseSkinnedByThePlayerGivesBackTheModelledVertices)
 {
     TModel m = runner;
     ShowKeyFrame(m, 0);
@@ -211,7 +211,7 @@ TEST_F(GeneratedAssets, BindPoseSkinnedByThePlayerGivesBackTheModelledVertices)
 // to the vertex taken relative to the bone's bind-pose position (bind poses have no
 // rotation). Our format must give the same in every key frame. No pose sinks below the
 // sole line, and the poses with a foot down stand on it.
-TEST_F(GeneratedAssets, EveryRunPoseIsOrdinarySkinningWithTheSolesOnTheGround)
+TEST_F(GeneratedAssetsTest, EveryRunPoseIsOrdinarySkinningWithTheSolesOnTheGround)
 {
     const TAction& act = runner.anim.actions[0];
     const TFrame& bind = act.frames[0];
@@ -252,7 +252,7 @@ TEST_F(GeneratedAssets, EveryRunPoseIsOrdinarySkinningWithTheSolesOnTheGround)
 // The run cycle matches the walking speed: 22 units/s at 8 key frames a second is 2.75
 // units per key frame, so the foot on the ground moves back by about that much from one
 // key frame to the next (frame 9 is followed by frame 1).
-TEST_F(GeneratedAssets, PlantedFootMovesBackAtTheWalkingSpeed)
+TEST_F(GeneratedAssetsTest, PlantedFootMovesBackAtTheWalkingSpeed)
 {
     const TAction& act = runner.anim.actions[0];
     int planted = 0;

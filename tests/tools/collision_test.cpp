@@ -28,7 +28,7 @@ struct TWalker {
     float lowestGround, highestGround;
 };
 
-class CafeCollision : public testing::Test {
+class CafeCollisionTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -69,7 +69,7 @@ constexpr float kFloor = 1;
 constexpr float kGallery = cafe::kGalleryTop + 1;
 constexpr float kStage = cafe::kStageTop + 1;
 
-TEST_F(CafeCollision, LevelsAreTheOnesTheHeightsWereSetFor)
+TEST_F(CafeCollisionTest, LevelsAreTheOnesTheHeightsWereSetFor)
 {
     // Least y + 7 and greatest y + 7 of the room, nine even steps apart: ..., 19, 43, ...
     EXPECT_FLOAT_EQ(HeightLayers[0].level, -cafe::kWallY + 7);
@@ -81,7 +81,7 @@ TEST_F(CafeCollision, LevelsAreTheOnesTheHeightsWereSetFor)
 // The layer used on the ground floor sees nothing overhead: inside the room every sample
 // it holds is a floor, furniture or step top at most 18 high, never the gallery's
 // underside, a lamp or the ceiling, so nobody on the ground floor snaps up onto them.
-TEST_F(CafeCollision, FloorLayerSeesNothingOverhead)
+TEST_F(CafeCollisionTest, FloorLayerSeesNothingOverhead)
 {
     const THeightLayer& layer = HeightLayers[PickLayer(kFloor + RunnerProbe(runner))];
     float highest = -1e9f;
@@ -114,9 +114,9 @@ struct TWalk {
 
 void PrintTo(const TWalk& w, std::ostream* os) { *os << w.name; }
 
-class CafeWalks : public CafeCollision, public testing::WithParamInterface<TWalk> {};
+class CafeWalksTest : public CafeCollisionTest, public testing::WithParamInterface<TWalk> {};
 
-TEST_P(CafeWalks, GroundAlongTheWayAndAtTheEnd)
+TEST_P(CafeWalksTest, GroundAlongTheWayAndAtTheEnd)
 {
     const TWalk& walk = GetParam();
     TWalker w = StandAt(walk.x0, walk.y0);
@@ -132,7 +132,7 @@ TEST_P(CafeWalks, GroundAlongTheWayAndAtTheEnd)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cafe, CafeWalks,
+    Cafe, CafeWalksTest,
     testing::Values(
         // Up the stairs in the north-west corner onto the gallery, and along it.
         TWalk{"StairsLeadOntoTheGallery", -83, 25, {{-83, 80}, {-40, 90}, {10, 85}}, kGallery, kFloor, kGallery},
@@ -155,9 +155,9 @@ struct TBlock {
 
 void PrintTo(const TBlock& b, std::ostream* os) { *os << b.name; }
 
-class CafeBlocks : public CafeCollision, public testing::WithParamInterface<TBlock> {};
+class CafeBlocksTest : public CafeCollisionTest, public testing::WithParamInterface<TBlock> {};
 
-TEST_P(CafeBlocks, WalkerIsHeldBackAndKeepsItsGround)
+TEST_P(CafeBlocksTest, WalkerIsHeldBackAndKeepsItsGround)
 {
     const TBlock& b = GetParam();
     TWalker w = StandAt(b.x0, b.y0, b.groundZ0 - 1);
@@ -177,7 +177,7 @@ TEST_P(CafeBlocks, WalkerIsHeldBackAndKeepsItsGround)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cafe, CafeBlocks,
+    Cafe, CafeBlocksTest,
     testing::Values(
         // The room's walls, with nothing (no floor) behind them.
         TBlock{"WestWall", 0, 0, kFloor, -140, 0, -cafe::kWallX + 1, true},

@@ -17,7 +17,7 @@ uint32_t MonotonicMs() {
                                  static_cast<uint64_t>(now.tv_nsec) / 1000000u);
 }
 
-TEST(WinTime, ReadingsAreTheMonotonicClockInMillisecondsModulo2To32) {
+TEST(WinTimeTest, ReadingsAreTheMonotonicClockInMillisecondsModulo2To32) {
     const uint32_t before = MonotonicMs();
     const uint32_t timer = timeGetTime();
     const uint32_t ticks = GetTickCount();
@@ -28,13 +28,13 @@ TEST(WinTime, ReadingsAreTheMonotonicClockInMillisecondsModulo2To32) {
     EXPECT_LE(ticks - timer, after - before);
 }
 
-TEST(WinTime, AdvancesByAtLeastTheTimeSlept) {
+TEST(WinTimeTest, AdvancesByAtLeastTheTimeSlept) {
     const uint32_t start = timeGetTime();
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_GE(timeGetTime() - start, 30u);
 }
 
-TEST(WinTime, NeverRunsBackwards) {
+TEST(WinTimeTest, NeverRunsBackwards) {
     uint32_t previous = timeGetTime();
     for (int i = 0; i < 100000; ++i) {
         const uint32_t now = timeGetTime();
@@ -43,7 +43,7 @@ TEST(WinTime, NeverRunsBackwards) {
     }
 }
 
-TEST(WinTime, DevCapsReportsMillisecondPeriods) {
+TEST(WinTimeTest, DevCapsReportsMillisecondPeriods) {
     TIMECAPS caps = {0, 0};
     ASSERT_EQ(timeGetDevCaps(&caps, sizeof(caps)), TIMERR_NOERROR);
     EXPECT_EQ(caps.wPeriodMin, 1u);
@@ -51,7 +51,7 @@ TEST(WinTime, DevCapsReportsMillisecondPeriods) {
     EXPECT_EQ(timeBeginPeriod(caps.wPeriodMin), TIMERR_NOERROR);
 }
 
-TEST(WinTime, DevCapsRefusesARecordTooSmall) {
+TEST(WinTimeTest, DevCapsRefusesARecordTooSmall) {
     TIMECAPS caps = {7, 7};
     EXPECT_NE(timeGetDevCaps(&caps, sizeof(caps) - 1), TIMERR_NOERROR);
     EXPECT_NE(timeGetDevCaps(nullptr, sizeof(caps)), TIMERR_NOERROR);

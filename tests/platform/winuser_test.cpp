@@ -39,7 +39,7 @@ LRESULT CALLBACK RecordingProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lPa
 
 const char* const kClass = "LayerTest";
 
-class Layer : public ::testing::Test {
+class LayerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         WNDCLASSEXA wc = {};
@@ -117,7 +117,7 @@ std::vector<MSG> TakeAll(HWND filter) {
     return out;
 }
 
-TEST_F(Layer, CreationSendsCreateWithTheParameterThenTheClientSize) {
+TEST_F(LayerTest, CreationSendsCreateWithTheParameterThenTheClientSize) {
     int record = 0;
     RECT r = {0, 0, 640, 480};
     ASSERT_TRUE(AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_APPWINDOW));
@@ -134,7 +134,7 @@ TEST_F(Layer, CreationSendsCreateWithTheParameterThenTheClientSize) {
     EXPECT_EQ(HIWORD(seen[1].lParam), 480);
 }
 
-TEST_F(Layer, AnUnadjustedOuterSizeLeavesASmallerClientArea) {
+TEST_F(LayerTest, AnUnadjustedOuterSizeLeavesASmallerClientArea) {
     Make(WS_OVERLAPPEDWINDOW, 640, 480);
     ASSERT_GE(seen.size(), 2u);
     EXPECT_LT(LOWORD(seen[1].lParam), 640);
@@ -146,7 +146,7 @@ TEST_F(Layer, AnUnadjustedOuterSizeLeavesASmallerClientArea) {
     EXPECT_EQ(HIWORD(seen[1].lParam), 480);
 }
 
-TEST_F(Layer, ACreateAnsweredWithMinusOneFailsTheCreation) {
+TEST_F(LayerTest, ACreateAnsweredWithMinusOneFailsTheCreation) {
     // The procedure is the recording one; a class whose procedure refuses creation:
     WNDCLASSEXA wc = {};
     wc.cbSize = sizeof(wc);
@@ -158,7 +158,7 @@ TEST_F(Layer, ACreateAnsweredWithMinusOneFailsTheCreation) {
     EXPECT_TRUE(UnregisterClassA("Refusing", nullptr));
 }
 
-TEST_F(Layer, ClassesAreRegisteredOnceAndOnlyWithTheRightSize) {
+TEST_F(LayerTest, ClassesAreRegisteredOnceAndOnlyWithTheRightSize) {
     WNDCLASSEXA wc = {};
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = RecordingProc;
@@ -173,7 +173,7 @@ TEST_F(Layer, ClassesAreRegisteredOnceAndOnlyWithTheRightSize) {
     EXPECT_FALSE(UnregisterClassA(kClass, nullptr));
 }
 
-TEST_F(Layer, UserDataKeepsAWholePointer) {
+TEST_F(LayerTest, UserDataKeepsAWholePointer) {
     HWND w = Make();
     static int target;
     const LONG_PTR value = reinterpret_cast<LONG_PTR>(&target);
@@ -182,7 +182,7 @@ TEST_F(Layer, UserDataKeepsAWholePointer) {
     EXPECT_EQ(reinterpret_cast<int*>(GetWindowLongA(w, GWL_USERDATA)), &target);
 }
 
-TEST_F(Layer, ShowWindowSendsTheSizeInsideTheCall) {
+TEST_F(LayerTest, ShowWindowSendsTheSizeInsideTheCall) {
     HWND w = MakeReal();
     seen.clear();
     ShowWindow(w, SW_SHOWNORMAL);
@@ -193,7 +193,7 @@ TEST_F(Layer, ShowWindowSendsTheSizeInsideTheCall) {
     EXPECT_TRUE(sized);
 }
 
-TEST_F(Layer, DestroyingSendsDestroyNeverCloseAndDropsItsMessages) {
+TEST_F(LayerTest, DestroyingSendsDestroyNeverCloseAndDropsItsMessages) {
     HWND a = Make();
     HWND b = Make();
     PostMessageA(a, WM_USER + 5, 1, 2);
@@ -210,7 +210,7 @@ TEST_F(Layer, DestroyingSendsDestroyNeverCloseAndDropsItsMessages) {
     EXPECT_EQ(left[0].message, WM_USER + 6);
 }
 
-TEST_F(Layer, PostedMessagesComeInOrderFilteredOnTheWindow) {
+TEST_F(LayerTest, PostedMessagesComeInOrderFilteredOnTheWindow) {
     HWND a = Make();
     HWND b = Make();
     PostMessageA(a, WM_USER + 1, 10, 0);
@@ -231,7 +231,7 @@ TEST_F(Layer, PostedMessagesComeInOrderFilteredOnTheWindow) {
     EXPECT_EQ(rest[0].wParam, 20u);
 }
 
-TEST_F(Layer, ANumberRangeFiltersToo) {
+TEST_F(LayerTest, ANumberRangeFiltersToo) {
     HWND a = Make();
     PostMessageA(a, WM_USER + 1, 0, 0);
     PostMessageA(a, WM_USER + 9, 0, 0);
@@ -243,7 +243,7 @@ TEST_F(Layer, ANumberRangeFiltersToo) {
     EXPECT_FALSE(PeekMessageA(&m, a, 0, 0, PM_REMOVE));
 }
 
-TEST_F(Layer, DispatchCallsTheWindowsProcedure) {
+TEST_F(LayerTest, DispatchCallsTheWindowsProcedure) {
     HWND a = Make();
     PostMessageA(a, WM_USER + 4, 7, 8);
     MSG m;
@@ -263,7 +263,7 @@ struct TKeyCase {
     WPARAM vk;
 };
 
-TEST_F(Layer, KeysArriveAsWindowsVirtualKeys) {
+TEST_F(LayerTest, KeysArriveAsWindowsVirtualKeys) {
     HWND w = MakeReal();
     const Uint32 id = NewestSdlId();
     const TKeyCase cases[] = {
@@ -288,7 +288,7 @@ TEST_F(Layer, KeysArriveAsWindowsVirtualKeys) {
     }
 }
 
-TEST_F(Layer, ARepeatIsAnotherKeyDown) {
+TEST_F(LayerTest, ARepeatIsAnotherKeyDown) {
     HWND w = MakeReal();
     const Uint32 id = NewestSdlId();
     PushKey(id, SDL_KEYDOWN, SDL_SCANCODE_F1, SDLK_F1);
@@ -303,7 +303,7 @@ TEST_F(Layer, ARepeatIsAnotherKeyDown) {
     EXPECT_EQ(got[3].message, WM_KEYUP);
 }
 
-TEST_F(Layer, AltHeldKeysAndF10AreSystemKeys) {
+TEST_F(LayerTest, AltHeldKeysAndF10AreSystemKeys) {
     HWND w = MakeReal();
     const Uint32 id = NewestSdlId();
     PushKey(id, SDL_KEYDOWN, SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT);
@@ -328,7 +328,7 @@ bool SawClose() {
     return false;
 }
 
-TEST_F(Layer, AltF4AndTheCloseButtonAskTheProcedureToClose) {
+TEST_F(LayerTest, AltF4AndTheCloseButtonAskTheProcedureToClose) {
     HWND w = MakeReal();
     const Uint32 id = NewestSdlId();
     PushKey(id, SDL_KEYDOWN, SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT);
@@ -349,7 +349,7 @@ TEST_F(Layer, AltF4AndTheCloseButtonAskTheProcedureToClose) {
     EXPECT_TRUE(SawClose());
 }
 
-TEST_F(Layer, MinimizingAndRestoringGiveSizeMessages) {
+TEST_F(LayerTest, MinimizingAndRestoringGiveSizeMessages) {
     HWND w = MakeReal();
     const Uint32 id = NewestSdlId();
     ShowWindow(w, SW_SHOWNORMAL);
@@ -377,7 +377,7 @@ TEST_F(Layer, MinimizingAndRestoringGiveSizeMessages) {
     EXPECT_EQ(HIWORD(got[0].lParam), 0);
 }
 
-TEST_F(Layer, AProcedureThatRefusesTheScreenSaverKeepsItOffWhileActive) {
+TEST_F(LayerTest, AProcedureThatRefusesTheScreenSaverKeepsItOffWhileActive) {
     MakeReal();
     const Uint32 id = NewestSdlId();
     refuseSaver = true;
@@ -393,7 +393,7 @@ TEST_F(Layer, AProcedureThatRefusesTheScreenSaverKeepsItOffWhileActive) {
     EXPECT_TRUE(SDL_IsScreenSaverEnabled());
 }
 
-TEST_F(Layer, WaitMessageBlocksUntilAnEventArrives) {
+TEST_F(LayerTest, WaitMessageBlocksUntilAnEventArrives) {
     HWND w = MakeReal();
     const Uint32 id = NewestSdlId();
     std::atomic<bool> pushed{false};
@@ -410,14 +410,14 @@ TEST_F(Layer, WaitMessageBlocksUntilAnEventArrives) {
     EXPECT_EQ(got[0].wParam, 38u);
 }
 
-TEST_F(Layer, WaitMessageReturnsAtOnceForAPostedMessage) {
+TEST_F(LayerTest, WaitMessageReturnsAtOnceForAPostedMessage) {
     HWND w = Make();
     PostMessageA(w, WM_USER, 0, 0);
     EXPECT_TRUE(WaitMessage());
     EXPECT_EQ(TakeAll(w).size(), 1u);
 }
 
-TEST(LayerDisplay, ASizeTheDisplayLacksIsRefusedAndTheDesktopSizeAccepted) {
+TEST(LayerDisplayTest, ASizeTheDisplayLacksIsRefusedAndTheDesktopSizeAccepted) {
     DEVMODEA current = {};
     current.dmSize = sizeof(current);
     ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &current));
@@ -440,7 +440,7 @@ TEST(LayerDisplay, ASizeTheDisplayLacksIsRefusedAndTheDesktopSizeAccepted) {
     EXPECT_FALSE(EnumDisplaySettingsA("\\\\.\\DISPLAY2", ENUM_CURRENT_SETTINGS, &current));
 }
 
-TEST_F(Layer, APixelFormatIsForOpenGLWindowsAndIsSetOnce) {
+TEST_F(LayerTest, APixelFormatIsForOpenGLWindowsAndIsSetOnce) {
     HWND w = Make();
     HDC dc = GetDC(w);
     ASSERT_NE(dc, nullptr);
@@ -458,7 +458,7 @@ TEST_F(Layer, APixelFormatIsForOpenGLWindowsAndIsSetOnce) {
     EXPECT_FALSE(SetPixelFormat(dc, format + 1, &pfd));
 }
 
-TEST_F(Layer, AContextIsMadeCurrentOnlyWhenAsked) {
+TEST_F(LayerTest, AContextIsMadeCurrentOnlyWhenAsked) {
     HWND w = MakeReal();
     HDC dc = GetDC(w);
     testing::internal::CaptureStderr();
@@ -478,7 +478,7 @@ TEST_F(Layer, AContextIsMadeCurrentOnlyWhenAsked) {
     EXPECT_TRUE(wglDeleteContext(rc));
 }
 
-TEST(LayerCursor, ShowCursorCountsAndHidesBelowZero) {
+TEST(LayerCursorTest, ShowCursorCountsAndHidesBelowZero) {
     EXPECT_EQ(ShowCursor(FALSE), -1);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
     EXPECT_EQ(ShowCursor(TRUE), 0);
