@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "collide/capture.h"
 
@@ -25,6 +24,8 @@ static float FloatBelow(long double limit) {
 }
 static const float kWallDepthFloat = FloatBelow(kWallDepth);
 
+static void NoteBuiltKernel(const TPushKernel& kernel);
+
 void BuildPushKernel(TPushKernel& kernel, int32_t diameter) {
     const long double radius = diameter / 2.0L;
     const long double gridStep = 1.0L / 767.0L;  // applied before the 300, in extended precision
@@ -46,6 +47,7 @@ void BuildPushKernel(TPushKernel& kernel, int32_t diameter) {
             }
         }
     }
+    NoteBuiltKernel(kernel);
 }
 
 int32_t PickLayer(float height) {
@@ -63,49 +65,73 @@ int32_t PickLayer(float height) {
     return bestDist == none ? kLayerCount - 1 : best;
 }
 
-// The active cells of the kernel as runs along its rows, in the order a pass visits them
-// (kernel row outer, column inner), and the copy of the kernel they were made from. A call
-// whose kernel differs from that copy makes both again: the same as copying the kernel on
-// every call, without walking its 1024 cells each time.
+// The active cells of a kernel as runs along its rows, in the order a pass visits them
+// (kernel row outer, column inner): at most every other cell starts a run.
 struct TActiveRun {
     int32_t kernelRow;
     int32_t colFirst, colLast;  // inclusive kernel columns
 };
 
-static TPushKernel kernelCopy;
-static bool kernelCopied = false;
-static TActiveRun activeRuns[kKernelSize * kKernelSize / 2];  // at most every other cell
-static int runCount = 0;
+struct TKernelRuns {
+    TActiveRun runs[kKernelSize * kKernelSize / 2];
+    int32_t count;
+};
 
-static const TPushKernel& UseKernel(const TPushKernel& kernel) {
-    if (kernelCopied && std::memcmp(&kernelCopy, &kernel, sizeof(TPushKernel)) == 0) return kernelCopy;
-    std::memcpy(&kernelCopy, &kernel, sizeof(TPushKernel));
-    kernelCopied = true;
-    runCount = 0;
+static void FindRuns(const TPushKernel& kernel, TKernelRuns& out) {
+    out.count = 0;
     for (int kr = 0; kr < kKernelSize; ++kr) {
         for (int kc = 0; kc < kKernelSize; ++kc) {
-            if (!kernelCopy[kr][kc].active) continue;
-            TActiveRun* last = runCount > 0 ? &activeRuns[runCount - 1] : nullptr;
+            if (!kernel[kr][kc].active) continue;
+            TActiveRun* last = out.count > 0 ? &out.runs[out.count - 1] : nullptr;
             if (last != nullptr && last->kernelRow == kr && last->colLast == kc - 1) {
                 last->colLast = kc;
             } else {
-                activeRuns[runCount++] = TActiveRun{kr, kc, kc};
+                out.runs[out.count++] = TActiveRun{kr, kc, kc};
             }
         }
     }
-    return kernelCopy;
 }
 
+// The runs of the kernel BuildPushKernel built last, made when it was built; any other
+// kernel has its runs found again at each call.
+static const TPushKernel* builtKernel = nullptr;
+static TKernelRuns builtRuns;
+static TKernelRuns callRuns;
+
+static void NoteBuiltKernel(const TPushKernel& kernel) {
+    FindRuns(kernel, builtRuns);
+    builtKernel = &kernel;
+}
+
+static const TKernelRuns& RunsOf(const TPushKernel& kernel) {
+    if (&kernel == builtKernel) return builtRuns;
+    FindRuns(kernel, callRuns);
+    return callRuns;
+}
+
+// The pushes of the last pass that pushed, each the step taken off x and added to y, and
+// the grid cell and layer it was made at. Another pass at the same cell and layer finds
+// the same point sample, the same wall cells and the same steps in the same order.
+struct TPassPushes {
+    int32_t row, col, layer;
+    int32_t count;
+    double dx[kKernelSize * kKernelSize];
+    double dy[kKernelSize * kKernelSize];
+};
+
+static TPassPushes lastPass;
+
 // One pass's push-out around grid cell (row, col): every active kernel cell over a wall
-// sample moves the point away from it. Most runs (all on open floor) hold no wall and are
-// dismissed with no branch per cell; only a run that holds one is walked cell by cell.
-static bool PushOut(const TPushKernel& kernel, const float* depth, int32_t row, int32_t col, float ownDepth,
-                    float& x, float& y) {
+// sample moves the point away from it, and each step is written down for a replay. Most
+// runs (all on open floor) hold no wall and are dismissed with no branch per cell; only a
+// run that holds one is walked cell by cell.
+static bool PushOut(const TPushKernel& kernel, const TKernelRuns& runs, const float* depth, int32_t row,
+                    int32_t col, float ownDepth, float& x, float& y, TPassPushes& pushes) {
     // Kernel column kc lies over grid column kc + shift; cells off the grid are skipped.
     const int32_t shift = col - kKernelCentre;
-    bool pushed = false;
-    for (int i = 0; i < runCount; ++i) {
-        const TActiveRun& run = activeRuns[i];
+    pushes.count = 0;
+    for (int i = 0; i < runs.count; ++i) {
+        const TActiveRun& run = runs.runs[i];
         const int32_t r = row + run.kernelRow - kKernelCentre;
         if (r < 0 || r >= kGridSize) continue;
         const int32_t first = std::max(run.colFirst + shift, 0);
@@ -118,13 +144,26 @@ static bool PushOut(const TPushKernel& kernel, const float* depth, int32_t row, 
             float diff = line[c] - ownDepth;
             if (std::fabs(diff) > kWallDepthFloat) {
                 const TPushCell& cell = kernel[run.kernelRow][c - shift];
-                x = static_cast<float>(x - static_cast<double>(cell.dx) / 40);
-                y = static_cast<float>(y + static_cast<double>(cell.dy) / 40);
-                pushed = true;
+                const double dx = static_cast<double>(cell.dx) / 40;
+                const double dy = static_cast<double>(cell.dy) / 40;
+                x = static_cast<float>(x - dx);
+                y = static_cast<float>(y + dy);
+                pushes.dx[pushes.count] = dx;
+                pushes.dy[pushes.count] = dy;
+                ++pushes.count;
             }
         }
     }
-    return pushed;
+    return pushes.count > 0;
+}
+
+// The recorded pass again: the same steps in the same order, each rounded to a float as
+// the pass did.
+static void Replay(const TPassPushes& pushes, float& x, float& y) {
+    for (int32_t i = 0; i < pushes.count; ++i) {
+        x = static_cast<float>(x - pushes.dx[i]);
+        y = static_cast<float>(y + pushes.dy[i]);
+    }
 }
 
 // Grid index of a world coordinate along one axis, rounded to nearest, halves to even
@@ -136,10 +175,12 @@ static bool GridIndex(double along, int32_t& index) {
     return true;
 }
 
-void CollideHeightField(const TPushKernel& kernel, float& x, float& groundZ, float& z, float& y, float probeHeight) {
+static void Resolve(const TPushKernel& kernel, float& x, float& groundZ, float& z, float& y, float probeHeight,
+                    bool replay) {
     z = static_cast<float>(z + (static_cast<double>(groundZ) - z) * (CollisionFrameTime * 0.01));
-    const TPushKernel& copy = UseKernel(kernel);
+    const TKernelRuns& runs = RunsOf(kernel);
     CollidePasses = 0;
+    lastPass.count = 0;  // nothing recorded in this call yet
     bool pushed = true;
     while (pushed && CollidePasses < kMaxPasses) {
         int32_t row, col;
@@ -147,9 +188,27 @@ void CollideHeightField(const TPushKernel& kernel, float& x, float& groundZ, flo
         if (!GridIndex(-2.0 * x, row) || !GridIndex(2.0 * y, col)) break;
         ++CollidePasses;
         float probe = groundZ + probeHeight;
-        const THeightLayer& layer = HeightLayers[PickLayer(probe)];
+        const int32_t layerIndex = PickLayer(probe);
+        const THeightLayer& layer = HeightLayers[layerIndex];
         const float ownDepth = layer.depth[row * kGridSize + col];
         groundZ = static_cast<float>(layer.level - static_cast<double>(ownDepth) * 999);
-        pushed = PushOut(copy, layer.depth, row, col, ownDepth, x, y);
+        if (replay && lastPass.count > 0 && row == lastPass.row && col == lastPass.col &&
+            layerIndex == lastPass.layer) {
+            Replay(lastPass, x, y);
+            continue;
+        }
+        pushed = PushOut(kernel, runs, layer.depth, row, col, ownDepth, x, y, lastPass);
+        lastPass.row = row;
+        lastPass.col = col;
+        lastPass.layer = layerIndex;
     }
+}
+
+void CollideHeightField(const TPushKernel& kernel, float& x, float& groundZ, float& z, float& y, float probeHeight) {
+    Resolve(kernel, x, groundZ, z, y, probeHeight, true);
+}
+
+void CollideHeightFieldPassByPass(const TPushKernel& kernel, float& x, float& groundZ, float& z, float& y,
+                                  float probeHeight) {
+    Resolve(kernel, x, groundZ, z, y, probeHeight, false);
 }

@@ -605,10 +605,17 @@ TEST_F(HeightFieldTest, PushThatMovesNothingStopsAfterOneHundredPasses) {
     EXPECT_NEAR(p.groundZ, 0.0f, 1e-4f);
 }
 
+// A kernel filled by hand: a copy of a built one, which the test may then change.
+void CopyKernel(const TPushKernel& from, TPushKernel& to) {
+    for (int i = 0; i < kKernelSize; ++i)
+        for (int j = 0; j < kKernelSize; ++j) to[i][j] = from[i][j];
+}
+
 TEST_F(HeightFieldTest, OnlyActiveKernelCellsPush) {
     FillGround([](int r, int c) { return (r == 389 && c == 384) ? kEmpty : 0.0f; });
-    static TPushKernel kernel;
-    BuildPushKernel(kernel, 16);
+    static TPushKernel built, kernel;
+    BuildPushKernel(built, 16);
+    CopyKernel(built, kernel);
     kernel[20][15].active = 0;  // the one cell over the wall
     TPoint p{0.0f, 0.0f, 0.0f, 0.0f};
     Resolve(p, kernel);
@@ -616,12 +623,13 @@ TEST_F(HeightFieldTest, OnlyActiveKernelCellsPush) {
     EXPECT_EQ(p.x, 0.0f);
 }
 
-// Each call reads the kernel as it is at that call, also when the same kernel was changed
-// in place since the call before.
+// Each call reads a kernel filled by hand as it is at that call, also when it was changed
+// in place since the call before; a built kernel built again in place reads as rebuilt.
 TEST_F(HeightFieldTest, KernelChangesBetweenCallsTakeEffect) {
     FillGround([](int r, int c) { return (r == 389 && c == 384) ? kEmpty : 0.0f; });
-    static TPushKernel kernel;
-    BuildPushKernel(kernel, 16);
+    static TPushKernel built, kernel;
+    BuildPushKernel(built, 16);
+    CopyKernel(built, kernel);
     TPoint p{0.0f, 0.0f, 0.0f, 0.0f};
     Resolve(p, kernel);
     EXPECT_GT(p.x, 0.0f);
@@ -633,7 +641,7 @@ TEST_F(HeightFieldTest, KernelChangesBetweenCallsTakeEffect) {
     EXPECT_EQ(CollidePasses, 1);
     EXPECT_EQ(q.x, 0.0f);
 
-    BuildPushKernel(kernel, 16);
+    CopyKernel(built, kernel);
     for (auto& row : kernel)
         for (auto& cell : row) cell.dx *= 2.0f;  // the same cells, pushing twice as hard
     TPoint r{0.0f, 0.0f, 0.0f, 0.0f};
@@ -642,8 +650,19 @@ TEST_F(HeightFieldTest, KernelChangesBetweenCallsTakeEffect) {
     EXPECT_GT(r.x, 0.0f);
     EXPECT_NE(r.x, p.x);
     TPoint s{0.0f, 0.0f, 0.0f, 0.0f};
-    Resolve(s, PushKernel);
+    Resolve(s, built);
     EXPECT_EQ(s.x, p.x);  // the unchanged kernel gives the first result again
+
+    // Built again too small to reach the wall 5 cells away, then again as before.
+    BuildPushKernel(built, 8);
+    TPoint t{0.0f, 0.0f, 0.0f, 0.0f};
+    Resolve(t, built);
+    EXPECT_EQ(CollidePasses, 1);
+    EXPECT_EQ(t.x, 0.0f);
+    BuildPushKernel(built, 16);
+    TPoint u{0.0f, 0.0f, 0.0f, 0.0f};
+    Resolve(u, built);
+    EXPECT_EQ(u.x, p.x);
 }
 
 // Switching between kernels many times keeps each call on the kernel it was given, and the
