@@ -8,9 +8,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "collide/capture.h"
 #include "collide/heightfield.h"
+#include "tests/collide/cafe_walk.h"
 #include "tests/collide/large_room.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/tools/scene_setup.h"
@@ -142,6 +145,72 @@ void BM_CaptureLargeRoom(benchmark::State& state) {
     if (LoadCafe(state)) CaptureSideBySide(state, LargeRoom(cafe, 64000));
 }
 BENCHMARK(BM_CaptureLargeRoom)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Every call of a recorded café walk, timed one by one with the pass replay and with the
+// pass-by-pass search, alternated; each call's time is its fastest of kRounds runs. The
+// counters give the median, 99th percentile and worst call of the player's and of the
+// camera's calls on both sides, in nanoseconds, and the ratios.
+constexpr int kRounds = 15;
+
+double CallNanoseconds(const TCollideCall& call, decltype(&CollideHeightField) resolve) {
+    float x = call.x, groundZ = call.groundZ, z = call.z, y = call.y;
+    CollisionFrameTime = call.frameTime;
+    const auto t0 = std::chrono::steady_clock::now();
+    resolve(PushKernel, x, groundZ, z, y, call.probe);
+    const auto t1 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(x);
+    benchmark::DoNotOptimize(y);
+    return std::chrono::duration<double, std::nano>(t1 - t0).count();
+}
+
+double Percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(p * (v.size() - 1))];
+}
+
+void BM_CafeWalkCalls(benchmark::State& state) {
+    if (!LoadCafe(state)) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glClearDepth(1.0);
+    glDisable(GL_CULL_FACE);
+    glMatrixMode(GL_MODELVIEW);
+    CaptureRoom(cafe);
+    BuildPushKernel(PushKernel, 16);
+    TModel runner;
+    LoadRunner(runner);
+    const std::vector<TCollideCall> calls = RecordCafeWalk(RunnerProbe(runner));
+    std::vector<double> fast(calls.size(), 1e30), plain(calls.size(), 1e30);
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            for (size_t i = 0; i < calls.size(); ++i) {
+                plain[i] = std::min(plain[i], CallNanoseconds(calls[i], CollideHeightFieldPassByPass));
+                fast[i] = std::min(fast[i], CallNanoseconds(calls[i], CollideHeightField));
+            }
+        }
+    }
+    for (int camera = 0; camera < 2; ++camera) {
+        std::vector<double> f, p;
+        for (size_t i = 0; i < calls.size(); ++i) {
+            if (calls[i].camera != (camera == 1)) continue;
+            f.push_back(fast[i]);
+            p.push_back(plain[i]);
+        }
+        const std::string who = camera ? "camera_" : "player_";
+        const struct {
+            const char* name;
+            double at;
+        } marks[] = {{"p50", 0.5}, {"p99", 0.99}, {"max", 1.0}};
+        for (const auto& m : marks) {
+            const double a = Percentile(f, m.at), b = Percentile(p, m.at);
+            state.counters[who + m.name + "_ns"] = a;
+            state.counters[who + m.name + "_plain_ns"] = b;
+            state.counters[who + m.name + "_ratio"] = a / b;
+        }
+    }
+    state.counters["calls"] = static_cast<double>(calls.size());
+}
+BENCHMARK(BM_CafeWalkCalls)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

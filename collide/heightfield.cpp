@@ -75,13 +75,16 @@ struct TActiveRun {
 struct TKernelRuns {
     TActiveRun runs[kKernelSize * kKernelSize / 2];
     int32_t count;
+    int32_t cells;  // active cells in all runs
 };
 
 static void FindRuns(const TPushKernel& kernel, TKernelRuns& out) {
     out.count = 0;
+    out.cells = 0;
     for (int kr = 0; kr < kKernelSize; ++kr) {
         for (int kc = 0; kc < kKernelSize; ++kc) {
             if (!kernel[kr][kc].active) continue;
+            ++out.cells;
             TActiveRun* last = out.count > 0 ? &out.runs[out.count - 1] : nullptr;
             if (last != nullptr && last->kernelRow == kr && last->colLast == kc - 1) {
                 last->colLast = kc;
@@ -109,27 +112,43 @@ static const TKernelRuns& RunsOf(const TPushKernel& kernel) {
     return callRuns;
 }
 
-// The pushes of the last pass that pushed, each the step taken off x and added to y, and
-// the grid cell and layer it was made at. Another pass at the same cell and layer finds
-// the same point sample, the same wall cells and the same steps in the same order.
-struct TPassPushes {
+// The steps of the passes a call has searched, each the amount taken off x and added to
+// y, and the grid cell and layer each pass was made at. The walls a pass finds depend on
+// nothing but its cell and layer while the call runs, so a later pass at a cell and layer
+// already searched takes the same steps in the same order. A point that rocks between two
+// or three cells at a wall is the common case; a call that visits more cells than there
+// is room for searches the rest.
+struct TPassRecord {
     int32_t row, col, layer;
-    int32_t count;
-    double dx[kKernelSize * kKernelSize];
-    double dy[kKernelSize * kKernelSize];
+    int32_t first, count;  // its steps in the pool
 };
 
-static TPassPushes lastPass;
+constexpr int kMaxRecords = 16;
+constexpr int kPoolSteps = 4 * kKernelSize * kKernelSize;
+
+static TPassRecord records[kMaxRecords];
+static int32_t recordCount = 0;
+static double stepX[kPoolSteps], stepY[kPoolSteps];
+static int32_t poolUsed = 0;
+static double scratchX[kKernelSize * kKernelSize], scratchY[kKernelSize * kKernelSize];
+
+static const TPassRecord* FindRecord(int32_t row, int32_t col, int32_t layer) {
+    for (int32_t i = recordCount - 1; i >= 0; --i) {
+        const TPassRecord& r = records[i];
+        if (r.row == row && r.col == col && r.layer == layer) return &r;
+    }
+    return nullptr;
+}
 
 // One pass's push-out around grid cell (row, col): every active kernel cell over a wall
-// sample moves the point away from it, and each step is written down for a replay. Most
-// runs (all on open floor) hold no wall and are dismissed with no branch per cell; only a
-// run that holds one is walked cell by cell.
-static bool PushOut(const TPushKernel& kernel, const TKernelRuns& runs, const float* depth, int32_t row,
-                    int32_t col, float ownDepth, float& x, float& y, TPassPushes& pushes) {
+// sample moves the point away from it, and each step is written to dx, dy. Most runs (all
+// on open floor) hold no wall and are dismissed with no branch per cell; only a run that
+// holds one is walked cell by cell. Returns the number of steps.
+static int32_t PushOut(const TPushKernel& kernel, const TKernelRuns& runs, const float* depth, int32_t row,
+                       int32_t col, float ownDepth, float& x, float& y, double* dx, double* dy) {
     // Kernel column kc lies over grid column kc + shift; cells off the grid are skipped.
     const int32_t shift = col - kKernelCentre;
-    pushes.count = 0;
+    int32_t steps = 0;
     for (int i = 0; i < runs.count; ++i) {
         const TActiveRun& run = runs.runs[i];
         const int32_t r = row + run.kernelRow - kKernelCentre;
@@ -144,32 +163,52 @@ static bool PushOut(const TPushKernel& kernel, const TKernelRuns& runs, const fl
             float diff = line[c] - ownDepth;
             if (std::fabs(diff) > kWallDepthFloat) {
                 const TPushCell& cell = kernel[run.kernelRow][c - shift];
-                const double dx = static_cast<double>(cell.dx) / 40;
-                const double dy = static_cast<double>(cell.dy) / 40;
-                x = static_cast<float>(x - dx);
-                y = static_cast<float>(y + dy);
-                pushes.dx[pushes.count] = dx;
-                pushes.dy[pushes.count] = dy;
-                ++pushes.count;
+                dx[steps] = static_cast<double>(cell.dx) / 40;
+                dy[steps] = static_cast<double>(cell.dy) / 40;
+                x = static_cast<float>(x - dx[steps]);
+                y = static_cast<float>(y + dy[steps]);
+                ++steps;
             }
         }
     }
-    return pushes.count > 0;
+    return steps;
 }
 
-// The recorded pass again: the same steps in the same order, each rounded to a float as
-// the pass did.
-static void Replay(const TPassPushes& pushes, float& x, float& y) {
-    for (int32_t i = 0; i < pushes.count; ++i) {
-        x = static_cast<float>(x - pushes.dx[i]);
-        y = static_cast<float>(y + pushes.dy[i]);
+// A pass that searches: its steps go to the pool when there is room for as many as the
+// kernel could give, and it is recorded if it pushed.
+static bool SearchPass(const TPushKernel& kernel, const TKernelRuns& runs, const THeightLayer& layer,
+                       int32_t layerIndex, int32_t row, int32_t col, float ownDepth, float& x, float& y) {
+    const bool keep = recordCount < kMaxRecords && poolUsed + runs.cells <= kPoolSteps;
+    double* dx = keep ? stepX + poolUsed : scratchX;
+    double* dy = keep ? stepY + poolUsed : scratchY;
+    const int32_t steps = PushOut(kernel, runs, layer.depth, row, col, ownDepth, x, y, dx, dy);
+    if (keep && steps > 0) {
+        records[recordCount++] = TPassRecord{row, col, layerIndex, poolUsed, steps};
+        poolUsed += steps;
+    }
+    return steps > 0;
+}
+
+// A recorded pass again: the same steps in the same order, each rounded to a float as the
+// pass did.
+static void Replay(const TPassRecord& record, float& x, float& y) {
+    const double* dx = stepX + record.first;
+    const double* dy = stepY + record.first;
+    for (int32_t i = 0; i < record.count; ++i) {
+        x = static_cast<float>(x - dx[i]);
+        y = static_cast<float>(y + dy[i]);
     }
 }
 
-// Grid index of a world coordinate along one axis, rounded to nearest, halves to even
-// (the default rounding mode). False when it falls off the grid (also for NaN).
+// Grid index of a world coordinate along one axis, rounded to nearest, halves to even.
+// False when it falls off the grid (also for NaN). Adding and taking away 2^52 rounds a
+// double below 2^51 to an integer in the default rounding mode, as nearbyint does, without
+// a library call that saves and restores the floating-point state at every pass.
 static bool GridIndex(double along, int32_t& index) {
-    double r = std::nearbyint((along / 300 + 1) * 767 / 2);
+    const double v = (along / 300 + 1) * 767 / 2;
+    if (!(v >= -1.0 && v <= kGridSize)) return false;
+    const double twoTo52 = 4503599627370496.0;
+    const double r = (v + twoTo52) - twoTo52;
     if (!(r >= 0 && r <= kGridSize - 1)) return false;
     index = static_cast<int32_t>(r);
     return true;
@@ -180,27 +219,33 @@ static void Resolve(const TPushKernel& kernel, float& x, float& groundZ, float& 
     z = static_cast<float>(z + (static_cast<double>(groundZ) - z) * (CollisionFrameTime * 0.01));
     const TKernelRuns& runs = RunsOf(kernel);
     CollidePasses = 0;
-    lastPass.count = 0;  // nothing recorded in this call yet
+    recordCount = 0;  // nothing searched in this call yet
+    poolUsed = 0;
+    float lastProbe = NAN;
+    int32_t lastLayer = 0;
     bool pushed = true;
     while (pushed && CollidePasses < kMaxPasses) {
         int32_t row, col;
         // Off the grid there is no sample: keep the ground height and stop.
         if (!GridIndex(-2.0 * x, row) || !GridIndex(2.0 * y, col)) break;
         ++CollidePasses;
+        // The ground of a pass at the same cell and layer as the one before is the same,
+        // and so is the layer it picks.
         float probe = groundZ + probeHeight;
-        const int32_t layerIndex = PickLayer(probe);
+        if (!(probe == lastProbe)) {
+            lastProbe = probe;
+            lastLayer = PickLayer(probe);
+        }
+        const int32_t layerIndex = lastLayer;
         const THeightLayer& layer = HeightLayers[layerIndex];
         const float ownDepth = layer.depth[row * kGridSize + col];
         groundZ = static_cast<float>(layer.level - static_cast<double>(ownDepth) * 999);
-        if (replay && lastPass.count > 0 && row == lastPass.row && col == lastPass.col &&
-            layerIndex == lastPass.layer) {
-            Replay(lastPass, x, y);
+        const TPassRecord* record = replay ? FindRecord(row, col, layerIndex) : nullptr;
+        if (record != nullptr) {
+            Replay(*record, x, y);
             continue;
         }
-        pushed = PushOut(kernel, runs, layer.depth, row, col, ownDepth, x, y, lastPass);
-        lastPass.row = row;
-        lastPass.col = col;
-        lastPass.layer = layerIndex;
+        pushed = SearchPass(kernel, runs, layer, layerIndex, row, col, ownDepth, x, y);
     }
 }
 
