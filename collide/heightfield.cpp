@@ -201,14 +201,15 @@ static void Replay(const TPassRecord& record, float& x, float& y) {
 }
 
 // Grid index of a world coordinate along one axis, rounded to nearest, halves to even.
-// False when it falls off the grid (also for NaN). Adding and taking away 2^52 rounds a
-// double below 2^51 to an integer in the default rounding mode, as nearbyint does, without
-// a library call that saves and restores the floating-point state at every pass.
+// False when it falls off the grid (also for NaN). Adding and taking away 1.5 x 2^52 rounds
+// a double of magnitude below 2^51 to an integer in the default rounding mode, as
+// nearbyint does, without a library call that saves and restores the floating-point state
+// at every pass.
 static bool GridIndex(double along, int32_t& index) {
     const double v = (along / 300 + 1) * 767 / 2;
     if (!(v >= -1.0 && v <= kGridSize)) return false;
-    const double twoTo52 = 4503599627370496.0;
-    const double r = (v + twoTo52) - twoTo52;
+    const double magic = 6755399441055744.0;
+    const double r = (v + magic) - magic;
     if (!(r >= 0 && r <= kGridSize - 1)) return false;
     index = static_cast<int32_t>(r);
     return true;
