@@ -53,5 +53,6 @@ void CaptureRoom(const TModel& room);
 // The same capture the plain way, DrawModelForCapture of every face at every step: the
 // reference CaptureRoom's layers must equal bit for bit.
 void CaptureRoomImmediate(const TModel& room);
+
 // The main view's perspective: 90 degrees, near 1, far 1000, and the viewport.
 void SetViewProjection(int32_t width, int32_t height);

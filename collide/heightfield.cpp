@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "collide/capture.h"
+#include "collide/stepshift.h"
 
 TPushKernel PushKernel;
 float CollisionFrameTime = 0.0f;
@@ -112,8 +113,7 @@ static const TKernelRuns& RunsOf(const TPushKernel& kernel) {
     return callRuns;
 }
 
-// The steps of the passes a call has searched, each the amount taken off x and added to
-// y, and the grid cell and layer each pass was made at. The walls a pass finds depend on
+// The steps of the passes a call has searched, each the amount added to x and to y, and the grid cell and layer each pass was made at. The walls a pass finds depend on
 // nothing but its cell and layer while the call runs, so a later pass at a cell and layer
 // already searched takes the same steps in the same order. A point that rocks between two
 // or three cells at a wall is the common case; a call that visits more cells than there
@@ -141,11 +141,11 @@ static const TPassRecord* FindRecord(int32_t row, int32_t col, int32_t layer) {
 }
 
 // One pass's push-out around grid cell (row, col): every active kernel cell over a wall
-// sample moves the point away from it, and each step is written to dx, dy. Most runs (all
+// sample moves the point away from it, and each step is written to sx, sy. Most runs (all
 // on open floor) hold no wall and are dismissed with no branch per cell; only a run that
 // holds one is walked cell by cell. Returns the number of steps.
 static int32_t PushOut(const TPushKernel& kernel, const TKernelRuns& runs, const float* depth, int32_t row,
-                       int32_t col, float ownDepth, float& x, float& y, double* dx, double* dy) {
+                       int32_t col, float ownDepth, float& x, float& y, double* sx, double* sy) {
     // Kernel column kc lies over grid column kc + shift; cells off the grid are skipped.
     const int32_t shift = col - kKernelCentre;
     int32_t steps = 0;
@@ -163,10 +163,11 @@ static int32_t PushOut(const TPushKernel& kernel, const TKernelRuns& runs, const
             float diff = line[c] - ownDepth;
             if (std::fabs(diff) > kWallDepthFloat) {
                 const TPushCell& cell = kernel[run.kernelRow][c - shift];
-                dx[steps] = static_cast<double>(cell.dx) / 40;
-                dy[steps] = static_cast<double>(cell.dy) / 40;
-                x = static_cast<float>(x - dx[steps]);
-                y = static_cast<float>(y + dy[steps]);
+                // x - d is x + (-d), the same operation with the same result.
+                sx[steps] = -(static_cast<double>(cell.dx) / 40);
+                sy[steps] = static_cast<double>(cell.dy) / 40;
+                x = static_cast<float>(x + sx[steps]);
+                y = static_cast<float>(y + sy[steps]);
                 ++steps;
             }
         }
@@ -179,9 +180,9 @@ static int32_t PushOut(const TPushKernel& kernel, const TKernelRuns& runs, const
 static bool SearchPass(const TPushKernel& kernel, const TKernelRuns& runs, const THeightLayer& layer,
                        int32_t layerIndex, int32_t row, int32_t col, float ownDepth, float& x, float& y) {
     const bool keep = recordCount < kMaxRecords && poolUsed + runs.cells <= kPoolSteps;
-    double* dx = keep ? stepX + poolUsed : scratchX;
-    double* dy = keep ? stepY + poolUsed : scratchY;
-    const int32_t steps = PushOut(kernel, runs, layer.depth, row, col, ownDepth, x, y, dx, dy);
+    double* sx = keep ? stepX + poolUsed : scratchX;
+    double* sy = keep ? stepY + poolUsed : scratchY;
+    const int32_t steps = PushOut(kernel, runs, layer.depth, row, col, ownDepth, x, y, sx, sy);
     if (keep && steps > 0) {
         records[recordCount++] = TPassRecord{row, col, layerIndex, poolUsed, steps};
         poolUsed += steps;
@@ -192,11 +193,11 @@ static bool SearchPass(const TPushKernel& kernel, const TKernelRuns& runs, const
 // A recorded pass again: the same steps in the same order, each rounded to a float as the
 // pass did.
 static void Replay(const TPassRecord& record, float& x, float& y) {
-    const double* dx = stepX + record.first;
-    const double* dy = stepY + record.first;
+    const double* sx = stepX + record.first;
+    const double* sy = stepY + record.first;
     for (int32_t i = 0; i < record.count; ++i) {
-        x = static_cast<float>(x - dx[i]);
-        y = static_cast<float>(y + dy[i]);
+        x = static_cast<float>(x + sx[i]);
+        y = static_cast<float>(y + sy[i]);
     }
 }
 
@@ -215,6 +216,29 @@ static bool GridIndex(double along, int32_t& index) {
     return true;
 }
 
+// Passes that repeat a recorded pass one after another, at the same cell and layer (so with
+// the same ground, probe and layer each time), where the pass shifts x and y by a fixed
+// amount: k of them are k shifts, as long as the point stays in the cell and in the
+// shifts' range. Returns how many passes, from 1 (this one) up to `room`, that is.
+static int32_t RepeatedPasses(float x, float y, const TStepShift& sx, const TStepShift& sy, int32_t row,
+                              int32_t col, int32_t room) {
+    // Whether the pass j after this one still starts in the cell and the ranges; true for
+    // j = 0, and the point moves in a straight line, so true up to some j and false after.
+    auto holds = [&](int32_t j) {
+        const double xj = x + j * sx.perPass, yj = y + j * sy.perPass;
+        if (!(xj >= sx.low && xj <= sx.high && yj >= sy.low && yj <= sy.high)) return false;
+        int32_t r, c;
+        return GridIndex(-2.0 * static_cast<float>(xj), r) && GridIndex(2.0 * static_cast<float>(yj), c) &&
+               r == row && c == col;
+    };
+    int32_t good = 0, bad = room;  // holds(good), and !holds(bad) or bad is past the end
+    while (bad - good > 1) {
+        const int32_t mid = good + (bad - good) / 2;
+        (holds(mid) ? good : bad) = mid;
+    }
+    return good + 1;
+}
+
 static void Resolve(const TPushKernel& kernel, float& x, float& groundZ, float& z, float& y, float probeHeight,
                     bool replay) {
     z = static_cast<float>(z + (static_cast<double>(groundZ) - z) * (CollisionFrameTime * 0.01));
@@ -224,6 +248,7 @@ static void Resolve(const TPushKernel& kernel, float& x, float& groundZ, float& 
     poolUsed = 0;
     float lastProbe = NAN;
     int32_t lastLayer = 0;
+    int32_t lastRow = -1, lastCol = -1;
     bool pushed = true;
     while (pushed && CollidePasses < kMaxPasses) {
         int32_t row, col;
@@ -233,7 +258,8 @@ static void Resolve(const TPushKernel& kernel, float& x, float& groundZ, float& 
         // The ground of a pass at the same cell and layer as the one before is the same,
         // and so is the layer it picks.
         float probe = groundZ + probeHeight;
-        if (!(probe == lastProbe)) {
+        const bool sameProbe = probe == lastProbe;
+        if (!sameProbe) {
             lastProbe = probe;
             lastLayer = PickLayer(probe);
         }
@@ -241,12 +267,24 @@ static void Resolve(const TPushKernel& kernel, float& x, float& groundZ, float& 
         const THeightLayer& layer = HeightLayers[layerIndex];
         const float ownDepth = layer.depth[row * kGridSize + col];
         groundZ = static_cast<float>(layer.level - static_cast<double>(ownDepth) * 999);
+        const bool sameCell = row == lastRow && col == lastCol;
+        lastRow = row;
+        lastCol = col;
         const TPassRecord* record = replay ? FindRecord(row, col, layerIndex) : nullptr;
-        if (record != nullptr) {
-            Replay(*record, x, y);
+        if (record == nullptr) {
+            pushed = SearchPass(kernel, runs, layer, layerIndex, row, col, ownDepth, x, y);
             continue;
         }
-        pushed = SearchPass(kernel, runs, layer, layerIndex, row, col, ownDepth, x, y);
+        TStepShift sx, sy;
+        if (sameCell && sameProbe && FindStepShift(x, stepX + record->first, record->count, sx) &&
+            FindStepShift(y, stepY + record->first, record->count, sy)) {
+            const int32_t k = RepeatedPasses(x, y, sx, sy, row, col, kMaxPasses - CollidePasses + 1);
+            x = static_cast<float>(x + k * sx.perPass);
+            y = static_cast<float>(y + k * sy.perPass);
+            CollidePasses += k - 1;
+            continue;
+        }
+        Replay(*record, x, y);
     }
 }
 

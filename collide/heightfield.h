@@ -45,8 +45,10 @@ int32_t PickLayer(float height);
 // away from it. A pass that pushed is followed by another. Neighbour cells off the grid
 // are skipped; when the point's own cell is off the grid nothing is read: groundZ keeps
 // its value and no (further) pass is made.
-// A pass at the same grid cell and layer as the pass before it finds the same walls in
-// the same order, so it repeats that pass's steps instead of searching again.
+// A pass at a grid cell and layer the call has searched before finds the same walls in the
+// same order, so it repeats that pass's steps instead of searching again; a run of such
+// passes in one cell whose steps shift x and y by a fixed amount is taken in one go, with
+// the same result (see stepshift.h).
 void CollideHeightField(const TPushKernel& kernel, float& x, float& groundZ, float& z, float& y, float probeHeight);
 
 // The same resolution searching the kernel at every pass: the reference whose results
