@@ -67,15 +67,15 @@ void BeginCaptureStep() {
     gluLookAt(x, level, z, x, level - 10.0, z, 1.0, 0.0, 0.0);
 }
 
-bool EndCaptureStep() {
-    glReadPixels(0, 0, kTileSize, kTileSize, GL_DEPTH_COMPONENT, GL_FLOAT, DepthReadback);
+// The picture of the current step, in DepthReadback, into its layer; then the next step,
+// layer fastest, then tile row, then tile column.
+static bool StoreAndAdvance() {
     float* layer = HeightLayers[LayerIndex].depth;
     for (int i = 0; i < kTileSize; ++i) {
         const float* src = DepthReadback + i * kTileSize;
         float* dst = layer + (TileRow * kTileSize + i) * kGridSize + TileCol * kTileSize;
         for (int j = 0; j < kTileSize; ++j) dst[j] = src[j];
     }
-    // Layer fastest, then tile row, then tile column.
     if (++LayerIndex <= LayerCount - 1) return false;
     LayerIndex = 0;
     if (++TileRow <= TileRows - 1) return false;
@@ -85,13 +85,35 @@ bool EndCaptureStep() {
     return true;
 }
 
+bool EndCaptureStep() {
+    glReadPixels(0, 0, kTileSize, kTileSize, GL_DEPTH_COMPONENT, GL_FLOAT, DepthReadback);
+    return StoreAndAdvance();
+}
+
+// The picture of a step that drew nothing is the cleared buffer's, the same at every such
+// step of a sequence: it is read once, and later such steps take it without waiting for
+// the renderer.
+static float clearedPicture[kTileSize * kTileSize];
+static bool clearedPictureRead = false;
+
+static bool EndEmptyCaptureStep() {
+    if (!clearedPictureRead) {
+        glReadPixels(0, 0, kTileSize, kTileSize, GL_DEPTH_COMPONENT, GL_FLOAT, clearedPicture);
+        clearedPictureRead = true;
+    }
+    for (int i = 0; i < kTileSize * kTileSize; ++i) DepthReadback[i] = clearedPicture[i];
+    return StoreAndAdvance();
+}
+
 void CaptureSteps(TCaptureDraw draw, const void* context) {
+    clearedPictureRead = false;  // the buffer or its clear value may have changed since
+    bool done;
     do {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
         BeginCaptureStep();
-        draw(context);
-    } while (!EndCaptureStep());
+        done = draw(context) ? EndCaptureStep() : EndEmptyCaptureStep();
+    } while (!done);
 }
 
 // The levels span the room's depth extent (its y) raised a little, so the top layer looks
@@ -104,7 +126,12 @@ static void SetRangeOf(const TModel& room) {
 
 void CaptureRoomImmediate(const TModel& room) {
     SetRangeOf(room);
-    CaptureSteps([](const void* r) { DrawModelForCapture(*static_cast<const TModel*>(r)); }, &room);
+    CaptureSteps(
+        [](const void* r) {
+            DrawModelForCapture(*static_cast<const TModel*>(r));
+            return true;
+        },
+        &room);
 }
 
 // Built for one capture and dropped after it; the room does not change in between.
@@ -131,8 +158,8 @@ static void LeaveStateOfPlainDraw(const TModel& room) {
     }
 }
 
-static void DrawStepBatch(const void*) {
-    DrawCaptureBatch(captureBatches, TileRow, TileCol, HeightLayers[LayerIndex].level);
+static bool DrawStepBatch(const void*) {
+    return DrawCaptureBatch(captureBatches, TileRow, TileCol, HeightLayers[LayerIndex].level);
 }
 
 void CaptureRoom(const TModel& room) {

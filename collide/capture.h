@@ -40,8 +40,10 @@ void BeginCaptureStep();
 bool EndCaptureStep();
 
 // The 90 steps of one sequence between the levels last set: each clears colour and depth,
-// loads the identity, sets its camera, calls draw(context) and reads its tile back.
-using TCaptureDraw = void (*)(const void* context);
+// loads the identity, sets its camera, calls draw(context) and reads its tile back. A draw
+// that returns false has drawn nothing at all: its step takes the picture of the cleared
+// buffer, read at the first such step only.
+using TCaptureDraw = bool (*)(const void* context);
 void CaptureSteps(TCaptureDraw draw, const void* context);
 
 // The whole start-up capture of a room, levels from its least and greatest y, each raised

@@ -110,14 +110,15 @@ void BuildCaptureBatches(const TModel& room, TCaptureBatches& batches) {
         for (int c = 0; c < kCaptureTiles; ++c) FillTile(room, bounds, r, c, localIndex, batches.tiles[r][c]);
 }
 
-void DrawCaptureBatch(const TCaptureBatches& batches, int32_t tileRow, int32_t tileCol, float level) {
+bool DrawCaptureBatch(const TCaptureBatches& batches, int32_t tileRow, int32_t tileCol, float level) {
     const TCaptureTileBatch& tile = batches.tiles[tileRow][tileCol];
     // Faces wholly above the near plane are clipped away: only those reaching below it count.
     const float reach = level - kNearGap + kMargin;
     const size_t seen = static_cast<size_t>(
         std::upper_bound(tile.faceLow.begin(), tile.faceLow.end(), reach) - tile.faceLow.begin());
-    if (seen == 0) return;
+    if (seen == 0) return false;
     glVertexPointer(3, GL_FLOAT, 0, tile.positions.data());
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(tile.indicesEnd[seen - 1]), GL_UNSIGNED_INT,
                    tile.indices.data());
+    return true;
 }

@@ -31,5 +31,6 @@ struct TCaptureBatches {
 void BuildCaptureBatches(const TModel& room, TCaptureBatches& batches);
 
 // Draws the faces of tile (tileRow, tileCol) that a layer at `level` can see, through the
-// vertex array. Needs the capture's camera set and GL_VERTEX_ARRAY enabled.
-void DrawCaptureBatch(const TCaptureBatches& batches, int32_t tileRow, int32_t tileCol, float level);
+// vertex array; false when there are none and nothing was drawn. Needs the capture's
+// camera set and GL_VERTEX_ARRAY enabled.
+bool DrawCaptureBatch(const TCaptureBatches& batches, int32_t tileRow, int32_t tileCol, float level);

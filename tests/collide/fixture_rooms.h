@@ -125,6 +125,7 @@ inline int CaptureScene(float low, float high, Draw draw) {
             const auto* c = static_cast<const TCounted*>(context);
             (*c->draw)();
             ++*c->steps;
+            return true;
         },
         &counted);
     return steps;
