@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -48,6 +49,21 @@ bool ReadAll(HANDLE file, uint8_t* buffer, DWORD count) {
     return ReadFile(file, buffer, count, &got, nullptr) && got == count;
 }
 
+// Reads count bytes into buffer, which grows with the data that arrives rather than with
+// what the header declares: a short file costs what it holds, not what it claims.
+bool ReadGrowing(HANDLE file, std::vector<uint8_t>& buffer, size_t count) {
+    const size_t firstChunk = size_t(1) << 16;
+    buffer.clear();
+    while (buffer.size() < count) {
+        size_t have = buffer.size();
+        size_t want = std::min(count - have, std::max(firstChunk, have));
+        buffer.reserve(have + want);
+        buffer.resize(have + want);
+        if (!ReadAll(file, buffer.data() + have, static_cast<DWORD>(want))) return false;
+    }
+    return true;
+}
+
 // The message for a header this program cannot draw correctly, or "" when it fits.
 std::string Unsupported(uint32_t infoSize, int32_t width, int32_t height, uint16_t bits, uint32_t compression,
                         uint32_t sizeImage) {
@@ -59,9 +75,10 @@ std::string Unsupported(uint32_t infoSize, int32_t width, int32_t height, uint16
         return "Unsupported bitmap size " + std::to_string(width) + " x " + std::to_string(height);
     if (3 * static_cast<int64_t>(width) % 4 != 0)
         return "Unsupported bitmap width " + std::to_string(width) + ": rows would need padding";
-    int64_t bytes = static_cast<int64_t>(width) * height * 3;
-    if (bytes > INT32_MAX)
+    // Judged before multiplying out: width * height * 3 of two int32 values can pass 2^63.
+    if (static_cast<int64_t>(width) * height > INT32_MAX / 3)
         return "Unsupported bitmap size " + std::to_string(width) + " x " + std::to_string(height) + ": too large";
+    int64_t bytes = static_cast<int64_t>(width) * height * 3;
     if (sizeImage != 0 && sizeImage < bytes)
         return "Unsupported bitmap: image size " + std::to_string(sizeImage) + " below " + std::to_string(bytes);
     return "";
@@ -122,8 +139,8 @@ bool ReadBitmap(const std::string& path, int32_t& width, int32_t& height, std::v
     }
     size_t bytes = static_cast<size_t>(fileWidth) * static_cast<size_t>(fileHeight) * 3;
     uint64_t extra = sizeImage > bytes ? sizeImage - bytes : 0;
-    std::vector<uint8_t> buffer(bytes);
-    bool complete = ReadAll(file, buffer.data(), static_cast<DWORD>(bytes)) && Skip(file, extra);
+    std::vector<uint8_t> buffer;
+    bool complete = ReadGrowing(file, buffer, bytes) && Skip(file, extra);
     CloseHandle(file);
     if (!complete) {
         // A picture with undefined parts is no picture: the texture counts as not loaded.

@@ -1,5 +1,6 @@
 #include "model/skelreader.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "model/_StrMan.h"
@@ -12,6 +13,9 @@ namespace {
 
 // Fields of a line are separated by spaces only.
 const std::string kSpace = " ";
+
+// The shortest node line of a frame that converts: seven one-character words, a line end.
+const size_t kLeastNodeLine = 14;
 
 struct TSkelReader {
     TModelFile in;
@@ -32,8 +36,9 @@ void ReadAction(TSkelReader& r) {
     // Every key frame takes lines of its own in a frame section still to come.
     if (frames < 0 || static_cast<uint64_t>(frames) > TextLinesLeft(r.in.file))
         Malformed(r.in, r.in.file.lineNumber, "frame count " + std::to_string(frames) + " does not fit the file");
+    // The frames themselves are made by the frame section, as its lines come: actions that
+    // declare frames and never fill them cost nothing, so the whole file bounds what it makes.
     action.frameCount = frames;
-    action.frames.resize(static_cast<size_t>(frames));
     int32_t nodes = NextInt(r.in);
     // The node list is filled by a nodes section somewhere in the file, one line a node.
     if (nodes < 0 || static_cast<uint64_t>(nodes) > r.in.file.lineCount)
@@ -42,15 +47,16 @@ void ReadAction(TSkelReader& r) {
     if (anim.actions.size() > 1 && nodes != anim.nodeCount)
         Malformed(r.in, r.in.file.lineNumber, "node count " + std::to_string(nodes) + " differs from the " +
                                                   std::to_string(anim.nodeCount) + " of the earlier actions");
+    // Likewise the node list grows only as a nodes section reads its lines.
     if (static_cast<size_t>(nodes) != anim.nodes.size()) r.nodesRead = false;
     anim.nodeCount = nodes;
-    anim.nodes.resize(static_cast<size_t>(nodes));
 }
 
 void ReadNodes(TSkelReader& r) {
     TSkelAnim& anim = r.model->anim;
     for (int32_t k = 0; k < anim.nodeCount; ++k) {
         const std::string& line = NextLine(r.in);
+        if (anim.nodes.size() <= static_cast<size_t>(k)) anim.nodes.emplace_back();
         TNode& node = anim.nodes[static_cast<size_t>(k)];
         node.name = GetWord(line, kSpace, 2);
         node.parent = StrToInt(GetWord(line, kSpace, 3));
@@ -66,10 +72,15 @@ void ReadFrames(TSkelReader& r) {
     TSkelAnim& anim = r.model->anim;
     if (anim.actions.empty()) Malformed(r.in, r.in.file.lineNumber, "a frame section before any action");
     TAction& action = anim.actions.back();
-    for (TFrame& frame : action.frames) {
-        frame.nodes.assign(static_cast<size_t>(anim.nodeCount), TNodeState{});
-        for (TNodeState& state : frame.nodes) {
+    action.frames.clear();
+    const size_t nodeCount = static_cast<size_t>(anim.nodeCount);
+    for (int32_t f = 0; f < action.frameCount; ++f) {
+        TFrame& frame = action.frames.emplace_back();
+        // Room for the states only as far as the rest of the file can hold their lines.
+        frame.nodes.reserve(std::min(nodeCount, TextBytesLeft(r.in.file) / kLeastNodeLine));
+        for (size_t k = 0; k < nodeCount; ++k) {
             const std::string& line = NextLine(r.in);
+            TNodeState& state = frame.nodes.emplace_back();
             state.pos = {RealWord(line, 2), RealWord(line, 3), RealWord(line, 4)};
             state.rot = {RealWord(line, 5), RealWord(line, 6), RealWord(line, 7)};
         }
@@ -86,10 +97,8 @@ void CheckSkeleton(const TSkelReader& r) {
     if (anim.nodeCount > 0 && !r.nodesRead)
         Malformed(r.in, 0, "the skeleton's " + std::to_string(anim.nodeCount) + " nodes have no nodes section");
     for (size_t a = 0; a < anim.actions.size(); ++a) {
-        for (const TFrame& frame : anim.actions[a].frames) {
-            if (frame.nodes.size() == static_cast<size_t>(anim.nodeCount)) continue;
-            Malformed(r.in, r.actionLines[a], "action '" + anim.actions[a].name + "' has key frames without a frame section");
-        }
+        if (anim.actions[a].frames.size() == static_cast<size_t>(anim.actions[a].frameCount)) continue;
+        Malformed(r.in, r.actionLines[a], "action '" + anim.actions[a].name + "' has key frames without a frame section");
     }
     bool bindPose = !anim.actions.empty() && !anim.actions[0].frames.empty();
     for (size_t i = 0; i < model.verts.size(); ++i) {

@@ -45,7 +45,8 @@ void EndAfterLoadError() {
 }
 
 void RaiseFatal(const std::string& kind, const std::string& message) {
-    // The caller's own code address, so that a report points into the reader that failed.
+    // The return address into RaiseFatal's caller: the conversion or the reader's check
+    // that gave up (StrToInt, StrToFloat, Malformed), not the reader's own call of it.
     const void* address = __builtin_extract_return_addr(__builtin_return_address(0));
     std::string text = FatalReportText(kind, ProgramFileName(), address, message);
     MessageBoxA(nullptr, text.c_str(), "Application Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);

@@ -13,7 +13,7 @@ bool TryStrToInt(const std::string& text, int32_t& value) {
     bool negative = false;
     if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
     if (p == end) return false;
-    // Accumulate as a negative number so that -2147483648 fits.
+    // The magnitude in 64 bits, where 2147483648 (the magnitude of the least int32) still fits.
     int64_t magnitude = 0;
     for (; p != end; ++p) {
         if (*p < '0' || *p > '9') return false;
@@ -42,7 +42,10 @@ bool ScanReal(const std::string& text, int64_t& magnitude, bool& plain) {
     size_t i = 0;
     const size_t size = text.size();
     plain = DecimalSeparator == '.';
-    if (i < size && (text[i] == '+' || text[i] == '-')) plain = plain && text[i++] == '-';
+    if (i < size && (text[i] == '+' || text[i] == '-')) {
+        plain = plain && text[i] == '-';
+        ++i;
+    }
     size_t digits = 0;
     bool significant = false;
     int64_t lead = 0;

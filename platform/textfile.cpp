@@ -23,22 +23,39 @@ int TextOpen(TTextFile& file, const std::string& path) {
     HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
-    // Read in growing chunks rather than asking for the size: plain sequential reads work on
-    // anything, and doubling keeps the number of reads and copies small for large files.
-    DWORD chunk = 1 << 16;
-    for (;;) {
-        size_t old = file.data.size();
-        if (old >= chunk && chunk < (1u << 26)) chunk *= 2;
-        file.data.resize(old + chunk);
-        DWORD got = 0;
-        if (!ReadFile(handle, file.data.data() + old, chunk, &got, nullptr)) {
-            int code = static_cast<int>(GetLastError());
-            CloseHandle(handle);
-            file.data.clear();
-            return code != 0 ? code : 5;
+    // Plain sequential reads work on anything, so the size is not asked for: the data comes
+    // in chunks that grow with what has arrived, kept apart and joined once at the end, so
+    // that a file never costs more than twice its size while it is read.
+    std::vector<std::vector<char>> chunks;
+    size_t total = 0;
+    for (size_t chunk = size_t(1) << 16;; chunk = std::min(std::max(chunk, total), size_t(1) << 26)) {
+        std::vector<char> piece(chunk);
+        size_t filled = 0;
+        while (filled < chunk) {
+            DWORD got = 0;
+            if (!ReadFile(handle, piece.data() + filled, static_cast<DWORD>(chunk - filled), &got, nullptr)) {
+                int code = static_cast<int>(GetLastError());
+                CloseHandle(handle);
+                return code != 0 ? code : 5;
+            }
+            if (got == 0) break;
+            filled += got;
         }
-        file.data.resize(old + got);
-        if (got == 0) break;
+        piece.resize(filled);
+        piece.shrink_to_fit();
+        total += filled;
+        bool last = filled < chunk;
+        if (filled > 0) chunks.push_back(std::move(piece));
+        if (last) break;
+    }
+    if (chunks.size() == 1) {
+        file.data.swap(chunks[0]);
+    } else {
+        file.data.reserve(total);
+        for (std::vector<char>& piece : chunks) {
+            file.data.insert(file.data.end(), piece.begin(), piece.end());
+            std::vector<char>().swap(piece);
+        }
     }
     CloseHandle(handle);
     // Ctrl+Z marks the end of the data for old DOS editors; what follows it is not text.
@@ -74,6 +91,8 @@ std::string TextReadLine(TTextFile& file) {
 size_t TextLinesLeft(const TTextFile& file) {
     return file.lineNumber < file.lineCount ? file.lineCount - file.lineNumber : 0;
 }
+
+size_t TextBytesLeft(const TTextFile& file) { return file.pos < file.data.size() ? file.data.size() - file.pos : 0; }
 
 void TextClose(TTextFile& file) {
     file.data.clear();

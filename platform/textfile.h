@@ -7,7 +7,8 @@
 // data. TextReadLine past the end gives "" (lineNumber still counts up); the form that
 // takes a string fills it in place, reusing its storage. TextEof says
 // whether the data is used up. TextLinesLeft is the number of lines not yet read: readers
-// use it to bound what they allocate for a count the rest of the file may not hold. Trim removes the
+// use it to bound what they allocate for a count the rest of the file may not hold;
+// TextBytesLeft, the bytes not yet read, serves the same end. Trim removes the
 // characters with codes 0 to 32 from both ends (TrimInPlace likewise, in place). NativePath turns the program's '\'
 // separators into this system's.
 #pragma once
@@ -29,6 +30,7 @@ bool TextEof(const TTextFile& file);
 std::string TextReadLine(TTextFile& file);
 void TextReadLine(TTextFile& file, std::string& line);
 size_t TextLinesLeft(const TTextFile& file);
+size_t TextBytesLeft(const TTextFile& file);
 void TextClose(TTextFile& file);
 std::string Trim(const std::string& line);
 void TrimInPlace(std::string& line);

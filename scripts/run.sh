@@ -1,27 +1,64 @@
 #!/usr/bin/env bash
 # Builds the program and runs it in build/run, beside its kafe/ and models/ folders.
 #
+# Usage: scripts/run.sh [--no-build] [ROOM_FOLDER [CHARACTER_FOLDER]]
+# A room folder holds model.nft, a character folder characteranimation.nft, each with the
+# BMP textures it names; the program then runs in a folder of its own whose kafe/ and
+# models/ are those folders (the café or the runner stands in for the one not given).
+# --no-build runs what is built already (in build/, or $KELDORIN_BUILD_DIR).
+#
 # With a display you get the program itself. Without one (a server, CI) this starts its own
 # X server (Xvfb, with a real 640 x 480 mode) and window manager (openbox), answers the
 # start-up question with No (a window), walks a short tour with real key presses, saves
-# screenshots into tour/ at the repository root and ends the program with Esc.
+# screenshots into tour/ at the repository root (or $KELDORIN_TOUR) and ends the program with Esc.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-bash scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
-
-if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-    cd build/run
-    exec ./keldorin
+build=1
+if [ "${1:-}" = "--no-build" ]; then build=0; shift; fi
+room=${1:-}
+character=${2:-}
+[ $# -le 2 ] || { echo "usage: scripts/run.sh [--no-build] [ROOM_FOLDER [CHARACTER_FOLDER]]" >&2; exit 2; }
+if [ -n "$room" ] && [ ! -f "$room/model.nft" ]; then
+    echo "run.sh: $room holds no model.nft: a room folder holds model.nft and its textures" >&2; exit 2
+fi
+if [ -n "$character" ] && [ ! -f "$character/characteranimation.nft" ]; then
+    echo "run.sh: $character holds no characteranimation.nft: a character folder holds it and its textures" >&2; exit 2
 fi
 
-tour=$root/tour
+build_dir=${KELDORIN_BUILD_DIR:-$root/build}
+if [ "$build" = 1 ]; then
+    bash scripts/setup.sh
+    cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$build_dir" -j "$(nproc)"
+fi
+program=$build_dir/run/keldorin
+[ -x "$program" ] || { echo "run.sh: $program is not built" >&2; exit 1; }
+
+# The program reads .\kafe\model.nft and .\models\characteranimation.nft from its current
+# folder: with folders of one's own it runs in a folder that links them in under those names.
+run_dir=$build_dir/run
+if [ -n "$room$character" ]; then
+    run_dir=$(mktemp -d /tmp/keldorin-run.XXXXXX)
+    trap 'rm -rf "$run_dir"' EXIT
+    ln -s "$(realpath "${room:-$build_dir/run/kafe}")" "$run_dir/kafe"
+    ln -s "$(realpath "${character:-$build_dir/run/models}")" "$run_dir/models"
+    echo "run.sh: the room from $(realpath "$run_dir/kafe"), the character from $(realpath "$run_dir/models")" >&2
+fi
+
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+    cd "$run_dir"
+    "$program"
+    exit
+fi
+
+tour=${KELDORIN_TOUR:-$root/tour}
 rm -rf "$tour"
 mkdir -p "$tour"
-source "$root/tests/shell/e2e_lib.sh" "$root/build/run/keldorin" "$root/build/run"
+source "$root/tests/shell/e2e_lib.sh" "$program" "$run_dir"
+# e2e_lib ends what it started on exit; the linked run folder goes with it.
+if [ "$run_dir" != "$build_dir/run" ]; then trap 'cleanup; rm -rf "$run_dir"' EXIT; fi
 
 start_x 1024x768x24 wm mode640
 start_program

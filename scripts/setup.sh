@@ -7,7 +7,10 @@ packages=(
   build-essential cmake pkg-config
   libgl1-mesa-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libsdl2-dev libgtest-dev libbenchmark-dev
-  imagemagick locales
+  libx11-dev libxrandr-dev
+  clang libclang-rt-14-dev
+  imagemagick locales libstb-dev
+  libassimp-dev assimp-testmodels
   xvfb xdotool x11-utils x11-xserver-utils openbox wmctrl
 )
 windows_packages=(g++-mingw-w64-i686 wine wine32:i386 wine64 libgl1:i386 libgl1-mesa-dri:i386 zip)

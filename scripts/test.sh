@@ -23,6 +23,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE e2e
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 
+echo "== fuzzing the readers (libFuzzer, a fixed time for each)"
+bash tests/fuzz/run.sh 75
+
 if [ -f scripts/windows.sh ]; then
   echo "== Windows build under Wine"
   bash scripts/windows.sh --test

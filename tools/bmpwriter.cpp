@@ -18,7 +18,7 @@ void Put32(std::vector<uint8_t>& b, uint32_t v)
 
 }  // namespace
 
-bool WriteBmp24(const std::string& path, const TImage& image)
+bool WriteBmp24(const std::string& path, const TImage& image, uint32_t reserved)
 {
     if (image.width <= 0 || image.height <= 0 || image.width % 4 != 0) return false;
     const uint32_t dataSize = static_cast<uint32_t>(image.width) * static_cast<uint32_t>(image.height) * 3u;
@@ -29,7 +29,7 @@ bool WriteBmp24(const std::string& path, const TImage& image)
     b.push_back('B');
     b.push_back('M');
     Put32(b, 54 + dataSize);  // bfSize
-    Put32(b, 0);              // reserved
+    Put32(b, reserved);       // bfReserved1 and 2
     Put32(b, 54);             // bfOffBits
     Put32(b, 40);             // biSize
     Put32(b, static_cast<uint32_t>(image.width));

@@ -4,6 +4,8 @@
 // WriteBmp24 writes the 14-byte file header, the 40-byte information header, no colour
 // table and the rows bottom-up in blue, green, red order. The width must be a multiple of
 // 4 so the rows need no padding; returns false for any other width or a write failure.
+// `reserved` goes into the file header's two reserved fields, which readers ignore (the
+// generator marks its files there).
 #pragma once
 
 #include <cstdint>
@@ -16,4 +18,4 @@ struct TImage {
     std::vector<uint8_t> rgb;  // width * height * 3 bytes, bottom row first
 };
 
-bool WriteBmp24(const std::string& path, const TImage& image);
+bool WriteBmp24(const std::string& path, const TImage& image, uint32_t reserved = 0);

@@ -277,7 +277,8 @@ void StairsAndGallery(TModel& m)
     for (int i = 0; i <= 7; ++i) {
         const float y = kStairY0 + i * kStairTread + 0.4f;
         const float z = std::max(1, i) * kStairRise;
-        AddBox(m, "darkwood", "darkwood", kStairX1 - 0.5f, y - 0.25f, z, kStairX1, y + 0.25f, z + 6, kSides);
+        // Capped: the tread runs on under a post, and without a top the capture sees only the tread.
+        AddBox(m, "darkwood", "darkwood", kStairX1 - 0.5f, y - 0.25f, z, kStairX1, y + 0.25f, z + 6, kSides | kTop);
     }
     // The gallery slab.
     AddTiledRect(m, "wood", kPZ, kGalleryTop, -kWallX, kWallX, kGalleryFront, kWallY, 45);

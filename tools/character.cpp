@@ -402,11 +402,10 @@ bool RunPose(float p, std::vector<TNodeState>& s)
     return left.planted || right.planted;
 }
 
-}  // namespace
-
-void BuildCharacter(TModel& model)
+// The mesh in the bind pose, weighted to the bones, with its lowest point moved to z = 0;
+// returns the root bone's offset moved with it.
+TVec3 BuildMesh(TModel& model)
 {
-    model = TModel{};
     normalsOf.clear();
     // Bind-pose joint positions: offsets summed down the hierarchy (no bind rotations).
     for (int b = 0; b < kBoneCount; ++b)
@@ -425,8 +424,14 @@ void BuildCharacter(TModel& model)
     for (TVert& v : model.verts) v.z -= minZ;
     TVec3 rootOffset = kBones[0].offset;
     rootOffset.z -= minZ;
+    return rootOffset;
+}
 
-    // Nodes: the bones, then one skin node per bone.
+// The rig: the bones, then one skin node per bone that the vertices are moved onto. Returns
+// the bind pose (frame 0) with the skin nodes' fixed locals: the inverse of each bone's bind
+// world matrix, computed with the very operations the reader uses.
+std::vector<TNodeState> BuildRig(TModel& model, const TVec3& rootOffset)
+{
     TSkelAnim& anim = model.anim;
     anim.nodeCount = 2 * kBoneCount;
     anim.nodes.resize(anim.nodeCount);
@@ -444,15 +449,20 @@ void BuildCharacter(TModel& model)
             else v.weights[j].weight = 1.0f - sum;
         }
     }
-
-    // Bind pose (frame 0) and the skin nodes' fixed locals: the inverse of each bone's bind
-    // world matrix, computed with the very operations the reader uses.
     std::vector<TNodeState> bind(anim.nodeCount);
     for (int b = 0; b < kBoneCount; ++b) bind[b].pos = b == 0 ? rootOffset : kBones[b].offset;
     std::vector<TMatrix4> world;
     WorldMatrices(bind, anim.nodes, world);
     for (int b = 0; b < kBoneCount; ++b) bind[kBoneCount + b].pos = TVec3{-world[b][12], -world[b][13], -world[b][14]};
+    return bind;
+}
 
+// The action "run": the bind pose, then the cycle's key frames, each with the planted foot's
+// lowest skinned point on kRunSole.
+void BuildRunCycle(TModel& model, const std::vector<TNodeState>& bind)
+{
+    TSkelAnim& anim = model.anim;
+    std::vector<TMatrix4> world;
     TAction run;
     run.name = "run";
     run.speed = 8;
@@ -463,7 +473,6 @@ void BuildCharacter(TModel& model)
         std::vector<TNodeState> s = bind;
         const bool planted = RunPose(static_cast<float>(k - 1) / (kRunFrames - 1), s);
         s[kHips].pos.z += kRunSole;
-        // With a foot on the ground, settle the lowest skinned point exactly on kRunSole.
         WorldMatrices(s, anim.nodes, world);
         float low = 1e9f;
         for (const TVert& v : model.verts) {
@@ -479,4 +488,13 @@ void BuildCharacter(TModel& model)
         run.frames[k].nodes = s;
     }
     anim.actions.push_back(run);
+}
+
+}  // namespace
+
+void BuildCharacter(TModel& model)
+{
+    model = TModel{};
+    const TVec3 rootOffset = BuildMesh(model);
+    BuildRunCycle(model, BuildRig(model, rootOffset));
 }

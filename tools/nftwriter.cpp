@@ -47,10 +47,11 @@ void WriteSkeleton(FILE* f, const TSkelAnim& anim)
 
 }  // namespace
 
-bool WriteModelFile(const std::string& path, const TModel& model, bool withSkeleton)
+bool WriteModelFile(const std::string& path, const TModel& model, bool withSkeleton, const std::string& header)
 {
     FILE* f = std::fopen(path.c_str(), "wb");  // LF line ends on every system
     if (!f) return false;
+    if (!header.empty()) std::fprintf(f, "%s\n", header.c_str());
     WriteMesh(f, model);
     if (withSkeleton) WriteSkeleton(f, model.anim);
     const bool ok = std::ferror(f) == 0;

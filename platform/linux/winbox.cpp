@@ -2,8 +2,43 @@
 #include "platform/linux/winbox.h"
 
 #include <SDL.h>
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// SDL shows a box from a process of its own, forked for the box. That process is part of the
+// program: it must not stay on screen, nor hold the box's answer for nobody, once the program
+// has ended, however it ended.
+bool showingBox;
+pid_t boxOwner;
+
+void BoxProcessEndsWithOwner() {
+    if (!showingBox) return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The owner may have ended between the fork and the line above; then no signal comes.
+    if (getppid() != boxOwner) _exit(1);
+}
+
+void WatchBoxProcesses() {
+    static bool registered = false;
+    if (!registered) registered = pthread_atfork(nullptr, nullptr, BoxProcessEndsWithOwner) == 0;
+    boxOwner = getpid();
+}
+
+bool Named(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && value[0] != '\0';
+}
+
+bool HasDisplay() { return Named("DISPLAY") || Named("WAYLAND_DISPLAY"); }
+
+}  // namespace
 
 int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     if (text == nullptr) text = "";
@@ -32,7 +67,15 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     // Task-modal means nothing here: the program has one thread and waits for the box anyway.
     SDL_MessageBoxData data = {flags, nullptr, caption, text, buttonCount, buttons, nullptr};
     int answer = -1;
-    if (SDL_ShowMessageBox(&data, &answer) != 0) {
+    int shown = -1;
+    // Without a display SDL would still fork a process only to find that out.
+    if (HasDisplay()) {
+        WatchBoxProcesses();
+        showingBox = true;
+        shown = SDL_ShowMessageBox(&data, &answer);
+        showingBox = false;
+    }
+    if (shown != 0) {
         // No display to show a box on: the message still reaches whoever started us.
         std::fprintf(stderr, "%s: %s\n", caption, text);
         std::fflush(stderr);

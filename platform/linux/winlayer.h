@@ -2,8 +2,8 @@
 //
 // A window owns its device context (every window here behaves as CS_OWNDC) and, once it has a
 // pixel format or is shown, the SDL window that X11 sees. EnsureVideo starts SDL's video once,
-// without SDL's signal handlers (so SIGINT and SIGTERM end the process as they do elsewhere),
-// and puts a switched display mode back when the process ends.
+// without SDL's signal handlers (so SIGINT and SIGTERM end the process as they do elsewhere).
+// The display mode is the display's own (windisplay.cpp), not tied to any window.
 #pragma once
 
 #include <SDL.h>
@@ -58,9 +58,5 @@ LPARAM RememberSize(HWND wnd, int kind, int width, int height);
 // Queues WM_SIZE for a window when its kind or client size differs from the latest one.
 void QueueSizeIfChanged(HWND wnd, int kind, int width, int height);
 LRESULT SendToWindow(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
-// Display-mode state: whether a switched mode is in force, and which.
-bool DisplaySwitched(SDL_DisplayMode* mode);
-// Makes a shown popup window fullscreen in the switched mode when one is in force.
-void ApplyDisplayMode(HWND wnd);
 // Frame sizes that AdjustWindowRectEx adds and CreateWindowExA takes off for a style.
 void FrameInsets(DWORD style, int* left, int* top, int* right, int* bottom);

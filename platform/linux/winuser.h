@@ -22,12 +22,13 @@
 // X11 fixes a window's visual when it is made, so the SDL window behind a window is made when
 // SetPixelFormat comes (or at ShowWindow for a window without one).
 //
-// Display modes: ChangeDisplaySettingsA to a size the display really offers succeeds, and a
-// WS_POPUP window shown afterwards covers the screen fullscreen in that mode; asking for the
-// mode that was in force before (or none) puts it back. A size the display lacks fails with
+// Display modes: ChangeDisplaySettingsA to a size the display really offers succeeds and
+// changes the X display's mode (RandR), so that a WS_POPUP window of that size at (0, 0)
+// covers the screen; the mode stays, whatever windows come and go, until the mode that was in
+// force before (or none) is asked for. A size the display lacks fails with
 // DISP_CHANGE_BADMODE. The display's colour depth is accepted whatever depth is asked for:
 // X servers run at one depth and cannot change it. A mode still switched when the process ends
-// is put back, as the system does for a temporary change on Windows.
+// is put back, however the process ends, as the system does for a temporary change on Windows.
 //
 // GetWindowLongA/SetWindowLongA take and give LONG_PTR here, so a pointer kept as user data
 // survives on 64-bit builds.

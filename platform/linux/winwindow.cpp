@@ -35,11 +35,6 @@ ClassRecord* FindClass(LPCSTR name) {
     return nullptr;
 }
 
-void PutModeBackAtExit() {
-    // A temporary display change ends with the process; SDL puts the desktop mode back.
-    if (DisplaySwitched(nullptr)) SDL_Quit();
-}
-
 }  // namespace
 
 bool EnsureVideo() {
@@ -52,7 +47,6 @@ bool EnsureVideo() {
         SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             videoState = 1;
-            std::atexit(PutModeBackAtExit);
         } else {
             std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
             videoState = -1;
@@ -244,7 +238,6 @@ BOOL ShowWindow(HWND wnd, int command) {
             SendSize(wnd, SIZE_MAXIMIZED, width, height);
             break;
         default:
-            ApplyDisplayMode(wnd);
             SDL_ShowWindow(wnd->sdl);
             if (command == SW_RESTORE || command == SW_SHOWNORMAL) SDL_RestoreWindow(wnd->sdl);
             SDL_RaiseWindow(wnd->sdl);

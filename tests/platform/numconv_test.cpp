@@ -155,11 +155,25 @@ TEST(NumConvTest, CommaLocaleDoesNotChangeTheSeparator) {
 }
 
 TEST(NumConvTest, SeparatorFollowsDecimalSeparator) {
+    // Signs in front and in the exponent are read as with '.', whatever the separator.
+    const FloatCase cases[] = {
+        {"2,25", true, 2.25f},     {"-2,25", true, -2.25f},
+        {"+2,25", true, 2.25f},    {"-,5", true, -0.5f},
+        {"+7", true, 7.0f},        {"-1,5e-1", true, -0.15f},
+        {"+1,5E+2", true, 150.0f}, {"-0", true, -0.0f},
+        {"2.25", false, 0},        {"-2.25", false, 0},
+        {"--2,25", false, 0},      {"-", false, 0},
+        {"+,", false, 0},          {"-2,2,5", false, 0},
+    };
     DecimalSeparator = ',';
-    float value = 0;
-    EXPECT_TRUE(TryStrToFloat("2,25", value));
-    EXPECT_EQ(value, 2.25f);
-    EXPECT_FALSE(TryStrToFloat("2.25", value));
+    for (const FloatCase& c : cases) {
+        float value = 123.0f;
+        EXPECT_EQ(TryStrToFloat(c.text, value), c.valid) << "'" << c.text << "'";
+        if (c.valid) {
+            EXPECT_EQ(value, c.value) << "'" << c.text << "'";
+            EXPECT_EQ(std::signbit(value), std::signbit(c.value)) << "'" << c.text << "'";
+        }
+    }
     DecimalSeparator = '.';
 }
 

@@ -1,11 +1,5 @@
-// offscreen_gl: a current OpenGL context for tests, with no X server.
-//
-// OffscreenGLInit(width, height) makes a compatibility-profile context current on an EGL
-// pbuffer of Mesa's surfaceless platform, asking for 8 bits per colour channel and a
-// 24-bit depth buffer. It logs what it asked for and what it got, once, to standard error.
-// Returns false (and says why) when no context can be made. OffscreenGLShutdown releases
-// it. One context per process; calling Init again while one is current does nothing.
+// The tests' offscreen context: on Linux the tools' EGL one, on Windows a WGL one of the
+// tests' own (offscreen_gl_windows.cpp); both offer what the tools' header declares.
 #pragma once
 
-bool OffscreenGLInit(int width = 640, int height = 480);
-void OffscreenGLShutdown();
+#include "tools/offscreen/offscreen_gl.h"

@@ -133,6 +133,48 @@ TEST_F(GeneratedAssetsTest, EveryTextureIsA24BitPictureOfItsOwnPaint)
     }
 }
 
+// The spread of a texture's grey levels, 0 to 1: a tile checker is far from plain plaster.
+float GreySpread(const std::string& path)
+{
+    int32_t w = 0, h = 0;
+    std::vector<uint8_t> px;
+    if (!ReadBitmap(path, w, h, px) || px.empty()) return -1;
+    double sum = 0, sq = 0;
+    const size_t n = px.size() / 3;
+    for (size_t i = 0; i < n; ++i) {
+        const double g = (0.299 * px[3 * i] + 0.587 * px[3 * i + 1] + 0.114 * px[3 * i + 2]) / 255;
+        sum += g, sq += g * g;
+    }
+    return static_cast<float>(std::sqrt(std::max(0.0, sq / n - (sum / n) * (sum / n))));
+}
+
+// What the room should look like, not what the generator happens to make: the faces that
+// lie on z = 0 facing up are the tiled floor, those on the ceiling's height facing down
+// the plastered ceiling, and their pictures look so (a checker of tiles, plain plaster).
+TEST_F(GeneratedAssetsTest, TheFloorIsTiledAndTheCeilingPlastered)
+{
+    size_t floors = 0, ceilings = 0;
+    for (const TPoligon& f : room.faces) {
+        bool atFloor = f.count > 0, atCeiling = f.count > 0;
+        for (int j = 0; j < f.count; ++j) {
+            atFloor = atFloor && room.verts[f.vertIdx[j]].z == 0 && f.normals[j][2] > 0;
+            atCeiling = atCeiling && room.verts[f.vertIdx[j]].z == cafe::kCeiling && f.normals[j][2] < 0;
+        }
+        if (atFloor) {
+            ++floors;
+            EXPECT_EQ(f.texName, "tiles_t.bmp") << "a floor face";
+        }
+        if (atCeiling) {
+            ++ceilings;
+            EXPECT_EQ(f.texName, "plaster_b.bmp") << "a ceiling face";
+        }
+    }
+    EXPECT_GT(floors, 10u);
+    EXPECT_GT(ceilings, 5u);
+    EXPECT_GT(GreySpread(kRunDir + "/kafe/tiles_t.bmp"), 0.1f) << "the floor's picture is a checker of tiles";
+    EXPECT_LT(GreySpread(kRunDir + "/kafe/plaster_b.bmp"), 0.03f) << "the ceiling's picture is plain plaster";
+}
+
 TEST_F(GeneratedAssetsTest, RunnerIsARiggedFourteenUnitFigureStandingOnZeroFacingMinusY)
 {
     ExpectSameMesh(runner, builtRunner);

@@ -1,0 +1,309 @@
+// keldorin-check run as a user runs it, on a table of small broken files: each must be
+// refused with exit status 1 and name its problem at the right line; the generated café
+// and runner must pass clean, and a sound variant of each fixture must too.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <stb/stb_image_write.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TRun {
+    int status;
+    std::string output;
+};
+
+TRun RunCheck(const std::string& args) {
+    TRun run{-1, ""};
+    FILE* pipe = popen((std::string(KELDORIN_CHECK) + " " + args + " 2>&1").c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) run.output.append(buf.data(), n);
+    int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+struct P3 {
+    float x, y, z;
+};
+
+// A model file built line by line, so that each case knows the lines of what it planted.
+struct TNft {
+    std::vector<std::string> lines;
+    size_t Add(const std::string& line) {
+        lines.push_back(line);
+        return lines.size();
+    }
+    // One face with its own vertex block; returns the line of its "face" keyword.
+    size_t Face(const std::vector<P3>& corners, P3 normal, const std::string& tex = "NOTEXTURE", int node = -1) {
+        Add("verts");
+        Add(std::to_string(corners.size()));
+        for (const P3& c : corners) {
+            Add(std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.z));
+            if (node < 0) Add("0");
+            else Add("1"), Add(std::to_string(node) + " 1");
+        }
+        size_t at = Add("face");
+        Add(tex);
+        Add(std::to_string(corners.size()));
+        for (size_t i = 0; i < corners.size(); ++i) Add(std::to_string(i));
+        for (size_t i = 0; i < corners.size(); ++i)
+            Add(std::to_string(normal.x) + " " + std::to_string(normal.y) + " " + std::to_string(normal.z));
+        if (tex != "NOTEXTURE")
+            for (size_t i = 0; i < corners.size(); ++i) Add(std::to_string(i & 1) + " " + std::to_string(i >> 1));
+        return at;
+    }
+    // A level rectangle facing up (counter-clockwise from above) or down.
+    size_t Flat(float x0, float x1, float y0, float y1, float z, bool up = true, const std::string& tex = "NOTEXTURE") {
+        if (up) return Face({{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}}, {0, 0, 1}, tex);
+        return Face({{x0, y0, z}, {x0, y1, z}, {x1, y1, z}, {x1, y0, z}}, {0, 0, -1}, tex);
+    }
+    // The four sides of a box standing from z0 to z1, facing out; returns the first side's line.
+    size_t Sides(float x0, float x1, float y0, float y1, float z0, float z1) {
+        size_t first = Face({{x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1}}, {1, 0, 0});
+        Face({{x0, y1, z0}, {x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}}, {-1, 0, 0});
+        Face({{x1, y1, z0}, {x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}}, {0, 1, 0});
+        Face({{x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}}, {0, -1, 0});
+        return first;
+    }
+    void Write(const fs::path& path) const {
+        std::ofstream out(path);
+        for (const std::string& l : lines) out << l << "\n";
+    }
+};
+
+// The sound room every case starts from: a floor at z = 0 from y -100 to 100, which puts the
+// capture levels 22.2 apart (-93, ..., -4.1, 18.1, 40.3, ...): on the floor the layer at 18.1
+// sees from 17.1 down.
+void Floor(TNft& f) {
+    f.Flat(-20, 20, -100, 0, 0);
+    f.Flat(-20, 20, 0, 100, 0);
+}
+
+// A small sound character: one root node carrying a single upright quad 14 tall, with
+// `frames` key frames; the bind pose at `bind` (the identity at the origin).
+size_t Character(TNft& f, int frames, P3 bind = {0, 0, 0}, float height = 14, size_t* nodeLine = nullptr) {
+    f.Face({{-2, 0, 0}, {2, 0, 0}, {2, 0, height}, {-2, 0, height}}, {0, -1, 0}, "NOTEXTURE", 0);
+    f.Add("action");
+    f.Add("run");
+    f.Add("8");
+    size_t countLine = f.Add(std::to_string(frames));
+    f.Add("1");
+    f.Add("nodes");
+    size_t node = f.Add("0 root -1");
+    if (nodeLine) *nodeLine = node;
+    f.Add("frame");
+    for (int k = 0; k < frames; ++k) {
+        P3 p = k == 0 ? bind : P3{0, 0, 0};
+        f.Add("0 " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z) + " 0 0 0");
+        f.Add("-- end of frame");
+        f.Add("");
+    }
+    return countLine;
+}
+
+void WriteBmp(const fs::path& path, int width, int height, uint32_t infoSize, uint16_t bits) {
+    std::vector<uint8_t> b(14 + infoSize + static_cast<size_t>(width) * height * 4, 0);
+    auto u32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i)); };
+    b[0] = 'B', b[1] = 'M';
+    u32(2, static_cast<uint32_t>(b.size()));
+    u32(10, 14 + infoSize);
+    u32(14, infoSize);
+    u32(18, static_cast<uint32_t>(width));
+    u32(22, static_cast<uint32_t>(height));
+    b[26] = 1;
+    b[28] = static_cast<uint8_t>(bits);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+struct TExpect {
+    size_t line;       // 0: a problem of the whole file
+    std::string text;  // a piece of its message
+};
+
+struct TCase {
+    const char* name;
+    const char* option;
+    // Builds the broken file in dir/model.nft (and its textures) and says what must be named.
+    std::function<std::vector<TExpect>(TNft&, const fs::path&)> build;
+};
+
+class CheckerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/keldorin-check-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+const TCase kCases[] = {
+    {"FaceOutsideTheSquare", "--room", [](TNft& f, const fs::path&) {
+         Floor(f);
+         return std::vector<TExpect>{{f.Flat(20, 160, -10, 10, 0), "outside the captured square"}};
+     }},
+    {"NoFloorUnderTheStart", "--room", [](TNft& f, const fs::path&) {
+         f.Flat(-20, -5, -100, 100, 0);
+         f.Flat(5, 20, -100, 100, 0);
+         return std::vector<TExpect>{{0, "no floor under the start point"}};
+     }},
+    {"StartFloorFarFromZero", "--room", [](TNft& f, const fs::path&) {
+         f.Flat(-20, 20, -100, 0, 0);
+         return std::vector<TExpect>{{f.Flat(-20, 20, 0, 100, -30), "far from z = 0"}};
+     }},
+    {"CeilingBetweenLevels", "--room", [](TNft& f, const fs::path&) {
+         Floor(f);
+         return std::vector<TExpect>{{f.Flat(-20, 20, 40, 100, 16, false), "between capture levels"}};
+     }},
+    {"PillarOnContinuousFloor", "--room", [](TNft& f, const fs::path&) {
+         Floor(f);
+         return std::vector<TExpect>{{f.Sides(10, 14, 10, 14, 0, 30), "not seen by the capture"}};
+     }},
+    {"ClockwiseFloor", "--room", [](TNft& f, const fs::path&) {
+         f.Flat(-20, 20, -100, 0, 0);
+         return std::vector<TExpect>{
+             {f.Face({{-20, 0, 0}, {-20, 100, 0}, {20, 100, 0}, {20, 0, 0}}, {0, 0, 1}), "clockwise floor"}};
+     }},
+    {"MissingTexture", "--room", [](TNft& f, const fs::path&) {
+         Floor(f);
+         return std::vector<TExpect>{{f.Flat(-5, 5, -5, 5, 20, true, "wood.bmp") + 1, "BMP3:"}};
+     }},
+    {"PngRenamedToBmp", "--room", [](TNft& f, const fs::path& d) {
+         Floor(f);
+         std::vector<uint8_t> rgb(6 * 5 * 3, 128);
+         stbi_write_png((d / "wood.bmp").c_str(), 6, 5, 3, rgb.data(), 6 * 3);
+         // Six pixels wide: the fix also makes the width a multiple of 4.
+         return std::vector<TExpect>{{f.Flat(-5, 5, -5, 5, 20, true, "wood.bmp") + 1, "is a PNG picture"},
+                                     {f.lines.size() - 12 - 1, "-resize 8x5! BMP3:"}};
+     }},
+    {"BmpWithLongHeader", "--room", [](TNft& f, const fs::path& d) {
+         Floor(f);
+         WriteBmp(d / "wood.bmp", 8, 8, 124, 24);
+         return std::vector<TExpect>{{f.Flat(-5, 5, -5, 5, 20, true, "wood.bmp") + 1, "information header of 124"}};
+     }},
+    {"BmpOf32Bits", "--room", [](TNft& f, const fs::path& d) {
+         Floor(f);
+         WriteBmp(d / "wood.bmp", 8, 8, 40, 32);
+         return std::vector<TExpect>{{f.Flat(-5, 5, -5, 5, 20, true, "wood.bmp") + 1, "32 bits per pixel"}};
+     }},
+    {"EveryNumberThatDoesNotConvert", "--room", [](TNft& f, const fs::path&) {
+         Floor(f);
+         f.Flat(-5, 5, -5, 5, 20);
+         f.lines[2] = "-20 -1OO 0";         // the first vertex of the first floor
+         f.lines[f.lines.size() - 1] = "0 0 up";  // the last normal of the last face
+         return std::vector<TExpect>{{3, "'-1OO' is not a valid floating point value"},
+                                     {f.lines.size(), "'up' is not a valid floating point value"}};
+     }},
+    {"CornerCountAndIndex", "--room", [](TNft& f, const fs::path&) {
+         Floor(f);
+         size_t a = f.Flat(-5, 5, -5, 5, 20);
+         f.lines[a + 1] = "5";              // corner count of the face
+         size_t b = f.Flat(-5, 5, -5, 5, 30);
+         f.lines[b + 3] = "7";              // its second corner
+         return std::vector<TExpect>{{a + 2, "5 corners"}, {b + 4, "corner vertex 7 ("}};
+     }},
+    {"CutShortInsideAFace", "--room", [](TNft& f, const fs::path&) {
+         Floor(f);
+         size_t at = f.Flat(-5, 5, -5, 5, 20);
+         f.lines.resize(at + 4);
+         return std::vector<TExpect>{{at, "the file ends inside this face section"}};
+     }},
+    {"TextureNamedLikeAKeyword", "--room", [](TNft& f, const fs::path&) {
+         Floor(f);
+         return std::vector<TExpect>{{f.Flat(-5, 5, -5, 5, 20, true, "frame") + 1, "'frame' alone on a data line"}};
+     }},
+    {"FewKeyFrames", "--character", [](TNft& f, const fs::path&) {
+         return std::vector<TExpect>{{Character(f, 3), "action 0 has 3 key frames"}};
+     }},
+    {"SkinNotReproducible", "--character", [](TNft& f, const fs::path&) {
+         size_t node = 0;
+         Character(f, 10, {0, 0, 1}, 14, &node);
+         return std::vector<TExpect>{{node, "bind-pose world matrix is not the identity"}};
+     }},
+    {"CharacterFarFromScale", "--character", [](TNft& f, const fs::path&) {
+         Character(f, 10, {0, 0, 0}, 140);
+         return std::vector<TExpect>{{0, "units tall"}};
+     }},
+    {"WeightOutsideTheSkeleton", "--character", [](TNft& f, const fs::path&) {
+         Character(f, 10);
+         f.lines[4] = "3 1";  // the second corner's weight
+         return std::vector<TExpect>{{5, "weight names node 3"}};
+     }},
+};
+
+TEST_F(CheckerTest, EachBrokenFileIsNamedAtItsLine) {
+    for (const TCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        fs::path caseDir = dir / c.name;
+        fs::create_directories(caseDir);
+        TNft file;
+        std::vector<TExpect> expected = c.build(file, caseDir);
+        file.Write(caseDir / "model.nft");
+        const std::string path = (caseDir / "model.nft").string();
+        TRun run = RunCheck(path + " " + c.option);
+        EXPECT_EQ(run.status, 1) << run.output;
+        for (const TExpect& e : expected) {
+            const std::string where = e.line > 0 ? path + ":" + std::to_string(e.line) + ": " : path + ": ";
+            bool found = false;
+            size_t from = 0;
+            while (!found && (from = run.output.find(where, from)) != std::string::npos) {
+                size_t end = run.output.find('\n', from);
+                found = run.output.substr(from, end - from).find(e.text) != std::string::npos;
+                from = end;
+            }
+            EXPECT_TRUE(found) << "wanted \"" << e.text << "\" at " << where << "\n" << run.output;
+        }
+    }
+}
+
+// The sound fixtures pass, so every row above fails for what it planted and nothing else:
+// the floor, the same floor with a pillar that carries a cap its layer sees, and the
+// character with 10 key frames and an identity bind pose.
+TEST_F(CheckerTest, SoundFixturesPass) {
+    TNft room;
+    Floor(room);
+    room.Sides(10, 14, 10, 14, 0, 30);
+    room.Flat(10, 14, 10, 14, 12);
+    room.Write(dir / "room.nft");
+    TRun run = RunCheck((dir / "room.nft").string() + " --room");
+    EXPECT_EQ(run.status, 0) << run.output;
+
+    TNft runner;
+    Character(runner, 10);
+    runner.Write(dir / "runner.nft");
+    run = RunCheck((dir / "runner.nft").string());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("character"), std::string::npos) << "a file with an action is taken as a character";
+}
+
+TEST_F(CheckerTest, GeneratedCafeAndRunnerPassClean) {
+    for (const char* file : {"/kafe/model.nft", "/models/characteranimation.nft"}) {
+        TRun run = RunCheck(std::string(KELDORIN_RUN_DIR) + file);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find(": 0 problems"), std::string::npos) << run.output;
+    }
+}
+
+TEST_F(CheckerTest, AFileThatCannotBeReadIsNoVerdict) {
+    TRun run = RunCheck((dir / "absent.nft").string());
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("cannot open"), std::string::npos) << run.output;
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+# keldorin-import on real files of Debian's assimp-testmodels, read back through our readers.
+if(NOT TARGET keldorin-import)
+  return()
+endif()
+set(KELDORIN_TEST_MODELS /usr/share/assimp/models)
+add_library(kd_test_import STATIC import_support.cpp)
+target_compile_definitions(kd_test_import PUBLIC KELDORIN_IMPORT="$<TARGET_FILE:keldorin-import>"
+  KELDORIN_TEST_MODELS="${KELDORIN_TEST_MODELS}")
+target_link_libraries(kd_test_import PUBLIC kd_importlib)
+add_dependencies(kd_test_import keldorin-import)
+
+foreach(name import_character import_room import_cli)
+  add_executable(tools_${name}_test ${name}_test.cpp)
+  target_link_libraries(tools_${name}_test PRIVATE kd_test_import kd_model kd_anim kd_test_gl GTest::gtest_main)
+  gtest_discover_tests(tools_${name}_test TEST_PREFIX "tools."
+    PROPERTIES LABELS linuxonly ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+endforeach()
+
+# The real program on an imported room and character, in an X server of its own.
+if(TARGET keldorin)
+  add_test(NAME tools.e2e.imported
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/import_e2e.sh $<TARGET_FILE:keldorin> $<TARGET_FILE:keldorin-import>
+      ${KELDORIN_TEST_MODELS})
+  set_tests_properties(tools.e2e.imported PROPERTIES LABELS "e2e;linuxonly" TIMEOUT 240 RESOURCE_LOCK keldorin_e2e)
+endif()

@@ -1,0 +1,35 @@
+// import_support: running keldorin-import in a test, and the source scene as the library
+// itself poses and skins it, for comparison with what our readers make of the output.
+//
+// RunImport runs the real program with the arguments (a shell word list) and gives its
+// exit status and both output streams. TTempDir is a folder removed when it goes out of
+// scope. SourcePose is written here from the library's own records and math (aiMatrix4x4,
+// aiQuaternion::Interpolate), not from the importer's: node transforms at a time in
+// ticks, multiplied down the tree.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <assimp/scene.h>
+
+struct TRun {
+    int status = -1;
+    std::string out, err;
+};
+
+TRun RunImport(const std::string& args);
+
+struct TTempDir {
+    std::string path;
+    TTempDir();
+    ~TTempDir();
+    TTempDir(const TTempDir&) = delete;
+    TTempDir& operator=(const TTempDir&) = delete;
+};
+
+// Every node's global transform at the time (ticks) of the clip (null: the nodes' own).
+std::map<const aiNode*, aiMatrix4x4> SourcePose(const aiScene& scene, const aiAnimation* clip, double ticks);
+
+std::string ModelPath(const std::string& relative);  // a file of the assimp test models

@@ -1,0 +1,199 @@
+// keldorin-import: brings a character or a room made elsewhere into the program's files.
+//
+//   keldorin-import character INPUT OUTDIR [--clip NAME|INDEX] [--height H] [--up AXIS]
+//                   [--front AXIS] [--range T0 T1]
+//   keldorin-import room INPUT OUTDIR [--scale S | --fit] [--up AXIS]
+//
+// Writes OUTDIR/characteranimation.nft or OUTDIR/model.nft with their BMP textures. Exit
+// status 0 on success, 1 when the input cannot be converted, 2 for a wrong command line.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/import/axes.h"
+#include "tools/import/charimport.h"
+#include "tools/import/outfiles.h"
+#include "tools/import/roomimport.h"
+#include "tools/import/sceneread.h"
+
+namespace {
+
+constexpr double kCycleSeconds = 9.0 / 8.0;  // 9 key-frame steps at 8 a second
+constexpr double kWalkSpeed = 22;            // units per second
+
+const char* kUsage =
+    "usage: keldorin-import character INPUT OUTDIR [--clip NAME|INDEX] [--height H] [--up AXIS] [--front AXIS]\n"
+    "                       [--range T0 T1]\n"
+    "       keldorin-import room INPUT OUTDIR [--scale S | --fit] [--up AXIS]\n"
+    "AXIS is x, y or z with an optional sign (+y, -z); T0 and T1 are seconds into the clip.\n";
+
+int Usage(const std::string& why)
+{
+    std::fprintf(stderr, "keldorin-import: %s\n%s", why.c_str(), kUsage);
+    return 2;
+}
+
+int Fail(const std::string& input, const std::string& why)
+{
+    std::fprintf(stderr, "keldorin-import: %s: %s\n", input.c_str(), why.c_str());
+    return 1;
+}
+
+bool Number(const std::string& text, double& value)
+{
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && end && *end == '\0' && std::isfinite(value);
+}
+
+struct TArgs {
+    std::string kind, input, outDir, clip;
+    std::string up, front;
+    double height = 14, scale = 1, t0 = 0, t1 = 0;
+    bool fit = false, scaleGiven = false, range = false;
+};
+
+// Empty on success, else what is wrong.
+std::string Parse(int argc, char** argv, TArgs& a)
+{
+    if (argc < 4) return "too few arguments";
+    a.kind = argv[1];
+    a.input = argv[2];
+    a.outDir = argv[3];
+    if (a.kind != "character" && a.kind != "room") return "the first word is \"character\" or \"room\", not \"" + a.kind + "\"";
+    const bool ch = a.kind == "character";
+    for (int i = 4; i < argc; ++i) {
+        const std::string o = argv[i];
+        auto next = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v, v2;
+        if (o == "--up") {
+            if (!next(a.up)) return "--up needs an axis";
+        } else if (ch && o == "--front") {
+            if (!next(a.front)) return "--front needs an axis";
+        } else if (ch && o == "--clip") {
+            if (!next(a.clip)) return "--clip needs a name or an index";
+        } else if (ch && o == "--height") {
+            if (!next(v) || !Number(v, a.height) || a.height <= 0) return "--height needs a positive number";
+        } else if (ch && o == "--range") {
+            if (!next(v) || !next(v2) || !Number(v, a.t0) || !Number(v2, a.t1) || a.t1 <= a.t0)
+                return "--range needs two times in seconds, the second later";
+            a.range = true;
+        } else if (!ch && o == "--scale") {
+            if (!next(v) || !Number(v, a.scale) || a.scale <= 0) return "--scale needs a positive number";
+            a.scaleGiven = true;
+        } else if (!ch && o == "--fit") {
+            a.fit = true;
+        } else {
+            return "unknown option \"" + o + "\" for " + a.kind;
+        }
+    }
+    if (a.fit && a.scaleGiven) return "--scale and --fit exclude each other";
+    return "";
+}
+
+// The file's axes as the command line and the format's habits give them.
+std::string Axes(const TArgs& a, const aiScene& scene, TDVec& up, TDVec& front)
+{
+    DefaultAxes(a.input, scene, up, front);
+    const TDVec defaultFront = front;
+    if (!a.up.empty() && !ParseAxis(a.up, up)) return "--up takes x, y or z with an optional sign, not \"" + a.up + "\"";
+    if (!a.front.empty() && !ParseAxis(a.front, front))
+        return "--front takes x, y or z with an optional sign, not \"" + a.front + "\"";
+    const double dot = up.x * front.x + up.y * front.y + up.z * front.z;
+    if (dot != 0) {
+        if (!a.front.empty()) return "up (" + AxisName(up) + ") and front (" + AxisName(front) + ") are the same axis";
+        // Only up was given: any front at right angles to it will do for a room, and for a
+        // character the format's front turned out of the way.
+        front = std::fabs(up.x) > 0 ? TDVec{0, 0, 1} : TDVec{1, 0, 0};
+        if (defaultFront.x * up.x + defaultFront.y * up.y + defaultFront.z * up.z == 0) front = defaultFront;
+    }
+    return "";
+}
+
+int Character(const TArgs& a, const aiScene& scene)
+{
+    TCharacterOptions opt;
+    opt.clip = a.clip;
+    opt.height = a.height;
+    opt.range = a.range;
+    opt.rangeStart = a.t0;
+    opt.rangeEnd = a.t1;
+    const std::string bad = Axes(a, scene, opt.up, opt.front);
+    if (!bad.empty()) return Usage(bad);
+    TTextureSet textures;
+    textures.inputDir = std::filesystem::path(a.input).parent_path().string();
+    TModel model{};
+    TCharacterReport r;
+    std::string error;
+    if (!ImportCharacter(scene, opt, textures, model, r, error)) return Fail(a.input, error);
+    if (!WriteOutput(a.outDir, "characteranimation.nft", model, true, textures, error)) return Fail(a.input, error);
+
+    std::printf("%s -> %s/characteranimation.nft: %zu vertices, %zu faces, %d nodes and %d skin nodes, %zu textures\n",
+                a.input.c_str(), a.outDir.c_str(), model.verts.size(), model.faces.size(), r.boneNodes, r.skinNodes,
+                textures.images.size());
+    std::printf("up %s, front %s; %.6g units tall (scaled by %.6g)\n", AxisName(opt.up).c_str(),
+                AxisName(opt.front).c_str(), opt.height, r.scale);
+    if (r.clipIndex < 0) {
+        std::printf("no clip: the character stands in its bind pose\n");
+        return 0;
+    }
+    if (r.sourceSeconds == 0) {
+        std::printf("clip %d of %d, \"%s\", has no length: the character stands in its bind pose\n", r.clipIndex,
+                    r.clipCount, r.clipName.c_str());
+        return 0;
+    }
+    std::printf("clip %d of %d, \"%s\": %.4g s in the source, played in %.4g s (%.3g times as fast)\n", r.clipIndex,
+                r.clipCount, r.clipName.c_str(), r.sourceSeconds, kCycleSeconds, r.sourceSeconds / kCycleSeconds);
+    const double pace = r.stride / kCycleSeconds;
+    std::printf("stride: %.4g units a cycle, %.4g units/s at that pace; the character walks at %.4g units/s\n", r.stride,
+                pace, kWalkSpeed);
+    if (std::fabs(r.stride) < 1e-3 * a.height)
+        std::printf("the clip walks on the spot: its feet will slide over the floor\n");
+    else if (std::fabs(pace / kWalkSpeed - 1) > 0.1)
+        std::printf("the feet will slide; --height %.4g makes the stride fit the walking speed\n",
+                    a.height * kWalkSpeed / std::fabs(pace));
+    return 0;
+}
+
+int Room(const TArgs& a, const aiScene& scene)
+{
+    TRoomOptions opt;
+    opt.scale = a.scale;
+    opt.fit = a.fit;
+    const std::string bad = Axes(a, scene, opt.up, opt.front);
+    if (!bad.empty()) return Usage(bad);
+    TTextureSet textures;
+    textures.inputDir = std::filesystem::path(a.input).parent_path().string();
+    TModel model{};
+    std::string error;
+    if (!ImportRoom(scene, opt, textures, model, error)) return Fail(a.input, error);
+    if (!WriteOutput(a.outDir, "model.nft", model, false, textures, error)) return Fail(a.input, error);
+    std::printf("%s -> %s/model.nft: %zu vertices, %zu faces, %zu textures; up %s\n", a.input.c_str(),
+                a.outDir.c_str(), model.verts.size(), model.faces.size(), textures.images.size(),
+                AxisName(opt.up).c_str());
+    for (const std::string& note : RoomNotes(model)) std::printf("note: %s\n", note.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    TArgs a;
+    const std::string bad = Parse(argc, argv, a);
+    if (!bad.empty()) return Usage(bad);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(a.input, ec)) return Fail(a.input, "no such file");
+    Assimp::Importer importer;
+    std::string error;
+    const aiScene* scene = ReadScene(importer, a.input, a.kind == "character", error);
+    if (!scene) return Fail(a.input, error);
+    return a.kind == "character" ? Character(a, *scene) : Room(a, *scene);
+}

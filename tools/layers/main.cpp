@@ -1,0 +1,144 @@
+// keldorin-layers ROOMDIR OUTDIR [--probe P]: the room as collision sees it. Reads
+// ROOMDIR/model.nft with the program's reader, runs the program's start-up capture in an
+// offscreen context and writes into OUTDIR, as PNG: layer-K.png (the ten height-field
+// layers, height as shade, nothing below in magenta), walk-K.png (per layer: red where a
+// walker is pushed, green where it stands, shaded by its ground), overview.png (all twenty
+// at half size, labelled) and summary.txt (the ten levels and what each sees). The start
+// point (0, 0) is a yellow cross. P is the probe height of ground following, half the
+// character's height (7 for a 14-unit character).
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <stb/stb_easy_font.h>
+#include <stb/stb_image_write.h>
+
+#include "collide/capture.h"
+#include "collide/heightfield.h"
+#include "model/meshreader.h"
+#include "tools/layers/layermaps.h"
+#include "tools/offscreen/offscreen_gl.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kThumb = kPictureSize / 2;
+constexpr int kSheetColumns = 5;
+
+bool WritePng(const fs::path& path, int w, int h, const std::vector<uint8_t>& rgb) {
+    if (stbi_write_png(path.string().c_str(), w, h, 3, rgb.data(), w * 3)) return true;
+    std::fprintf(stderr, "keldorin-layers: cannot write %s\n", path.string().c_str());
+    return false;
+}
+
+// Text drawn into a picture from stb_easy_font's quads, twice the font's size.
+void Label(std::vector<uint8_t>& rgb, int width, int height, int x, int y, const std::string& text) {
+    static char quads[60000];
+    std::vector<char> s(text.begin(), text.end());
+    s.push_back('\0');
+    const int n = stb_easy_font_print(0, 0, s.data(), nullptr, quads, sizeof quads);
+    const float* v = reinterpret_cast<const float*>(quads);
+    for (int q = 0; q < n; ++q, v += 16) {  // four vertices of x, y, z and a packed colour
+        const int x0 = x + 2 * static_cast<int>(v[0]), y0 = y + 2 * static_cast<int>(v[1]);
+        const int x1 = x + 2 * static_cast<int>(v[8]), y1 = y + 2 * static_cast<int>(v[9]);
+        for (int py = std::max(y0 - 1, 0); py < std::min(y1 + 1, height); ++py)
+            for (int px = std::max(x0 - 1, 0); px < std::min(x1 + 1, width); ++px) {
+                const bool core = px >= x0 && px < x1 && py >= y0 && py < y1;
+                uint8_t* p = &rgb[(static_cast<size_t>(py) * width + px) * 3];
+                p[0] = p[1] = p[2] = core ? 255 : 0;
+            }
+    }
+}
+
+void Paste(std::vector<uint8_t>& sheet, int sheetWidth, const std::vector<uint8_t>& rgb, int ox, int oy) {
+    for (int y = 0; y < kThumb; ++y)
+        for (int x = 0; x < kThumb; ++x)
+            for (int c = 0; c < 3; ++c)
+                sheet[(static_cast<size_t>(oy + y) * sheetWidth + ox + x) * 3 + c] =
+                    rgb[(static_cast<size_t>(2 * y) * kPictureSize + 2 * x) * 3 + c];
+}
+
+std::string Fmt(const char* format, double a, double b = 0, double c = 0) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, format, a, b, c);
+    return buf;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    float probe = 7;
+    if (args.size() == 4 && args[2] == "--probe") probe = std::stof(args[3]), args.resize(2);
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: keldorin-layers ROOMDIR OUTDIR [--probe P]\n");
+        return 2;
+    }
+    const fs::path out = args[1];
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    if (!OffscreenGLInit(640, 480)) return 1;
+
+    // The game's render state for the capture: depth test less-or-equal, culling off.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glClearDepth(1.0);
+    glMatrixMode(GL_MODELVIEW);
+    TModel room{};
+    LoadMesh(args[0] + "/", "model.nft", room);
+    CaptureRoom(room);
+    BuildPushKernel(PushKernel, 16);
+    const float low = room.minZ, high = room.minZ + room.height;
+
+    const int sheetW = kSheetColumns * kThumb, sheetH = 4 * kThumb;
+    std::vector<uint8_t> sheet(static_cast<size_t>(sheetW) * sheetH * 3, 0), rgb;
+    std::string summary = "room " + args[0] + "/model.nft: y from " + Fmt("%g to %g", ModelBound(room, 1, 0), ModelBound(room, 1, 1)) +
+                          ", so the capture levels run from " + Fmt("%g to %g", CaptureLow, CaptureHigh) +
+                          " (least and greatest y, each plus 7); z from " + Fmt("%g to %g", low, high) +
+                          "; probe height " + Fmt("%g", probe) + "\n";
+    bool ok = true;
+    for (int k = 0; k < kLayerCount; ++k) {
+        const float level = HeightLayers[k].level;
+        const int col = k % kSheetColumns, row = k / kSheetColumns * 2;
+        LayerPicture(k, low, high, rgb);
+        ok = WritePng(out / ("layer-" + std::to_string(k) + ".png"), kPictureSize, kPictureSize, rgb) && ok;
+        Paste(sheet, sheetW, rgb, col * kThumb, row * kThumb);
+        Label(sheet, sheetW, sheetH, col * kThumb + 6, row * kThumb + 6, "layer " + std::to_string(k) + Fmt(" eye %.4g", level));
+        float seenLow = 1e30f, seenHigh = -1e30f;
+        for (float d : HeightLayers[k].depth)
+            if (d < 1.0f) seenLow = std::min(seenLow, level - 1 - 999 * d), seenHigh = std::max(seenHigh, level - 1 - 999 * d);
+        const TWalkCounts n = WalkPicture(k, probe, low, high, rgb);
+        ok = WritePng(out / ("walk-" + std::to_string(k) + ".png"), kPictureSize, kPictureSize, rgb) && ok;
+        Paste(sheet, sheetW, rgb, col * kThumb, (row + 1) * kThumb);
+        Label(sheet, sheetW, sheetH, col * kThumb + 6, (row + 1) * kThumb + 6, "walk " + std::to_string(k));
+        const double all = static_cast<double>(kGridSize) * kGridSize;
+        const float below = k > 0 ? HeightLayers[k - 1].level : -1e30f;
+        summary += "layer " + std::to_string(k) + ": eye " + Fmt("%.6g, sees surfaces from %.6g down to %.6g", level, level - 1, level - 1000);
+        summary += k > 0 ? Fmt("; used on ground from %.6g to below %.6g", below - probe, level - probe)
+                         : Fmt("; used on ground below %.6g", level - probe);
+        summary += n.stand + n.pushed > 0 ? Fmt("; surfaces seen from %.2f to %.2f", seenLow, seenHigh) : std::string("; sees nothing");
+        summary += Fmt("; stand %.1f%%, pushed %.1f%%, nothing below %.1f%%\n", 100 * n.stand / all, 100 * n.pushed / all,
+                       100 * n.nothing / all);
+    }
+    {
+        float x = 0, y = 0, g = 0, z = 0;
+        CollisionFrameTime = 0;
+        CollideHeightField(PushKernel, x, g, z, y, probe);
+        summary += "start point (0, 0): a walker starting at ground 0 uses layer " +
+                   std::to_string(PickLayer(probe)) + " and finds ground " + Fmt("%.4g", g) +
+                   (CollidePasses > 1 ? Fmt(", pushed to (%.4g, %.4g)", x, y) : std::string(", not pushed")) + "\n";
+    }
+    ok = WritePng(out / "overview.png", sheetW, sheetH, sheet) && ok;
+    FILE* f = std::fopen((out / "summary.txt").string().c_str(), "w");
+    if (!f || std::fputs(summary.c_str(), f) < 0) ok = false;
+    if (f) std::fclose(f);
+    std::fputs(summary.c_str(), stdout);
+    OffscreenGLShutdown();
+    return ok ? 0 : 1;
+}
