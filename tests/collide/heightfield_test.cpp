@@ -605,6 +605,49 @@ TEST_F(HeightFieldTest, PushThatMovesNothingStopsAfterOneHundredPasses) {
     EXPECT_NEAR(p.groundZ, 0.0f, 1e-4f);
 }
 
+// The cell a point reads is the formula's, rounded as std::nearbyint rounds (halves to
+// even), at random points, at points right at the halfway marks between cells, and just
+// past the grid's edges, where nothing is read. Every cell holds its own sample and the
+// kernel pushes nowhere, so the ground after the one pass tells the cell.
+TEST_F(HeightFieldTest, PointsReadTheCellTheirRoundedCoordinatesName) {
+    static TPushKernel none;  // no active cell
+    for (int k = 0; k < kLayerCount; ++k)
+        for (int i = 0; i < kGridSize * kGridSize; ++i) HeightLayers[k].depth[i] = i * 1e-6f;
+    auto cellOf = [](float along, bool row) {
+        const double v = ((row ? -2.0 : 2.0) * along / 300 + 1) * 767 / 2;
+        return std::nearbyint(v);
+    };
+    std::vector<float> values;
+    uint32_t seed = 7u;
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        values.push_back(-151.0f + 302.0f * static_cast<float>(seed >> 8) / 16777216.0f);
+    }
+    for (int k = -1; k <= kGridSize; ++k) {  // the floats around each halfway mark
+        const float half = static_cast<float>((2.0 * (k + 0.5) / 767 - 1) * 150);
+        for (float v : {std::nextafter(half, -1e9f), half, std::nextafter(half, 1e9f)}) {
+            values.push_back(v);
+            values.push_back(-v);
+        }
+    }
+    for (size_t i = 0; i < values.size(); ++i) {
+        const float x = values[i], y = values[(i * 7 + 3) % values.size()];
+        const double r = cellOf(x, true), c = cellOf(y, false);
+        TPoint p{x, y, 2.5f, 0.0f};
+        Resolve(p, none);
+        if (r < 0 || r > 767 || c < 0 || c > 767) {
+            EXPECT_EQ(CollidePasses, 0) << x << ", " << y;
+            EXPECT_EQ(p.groundZ, 2.5f);
+            continue;
+        }
+        const THeightLayer& layer = HeightLayers[PickLayer(2.5f + kProbe)];
+        const float want = static_cast<float>(
+            layer.level - static_cast<double>(layer.depth[static_cast<int>(r) * kGridSize + static_cast<int>(c)]) * 999);
+        ASSERT_EQ(CollidePasses, 1);
+        ASSERT_EQ(p.groundZ, want) << "at " << x << ", " << y << ": row " << r << ", column " << c;
+    }
+}
+
 // A kernel filled by hand: a copy of a built one, which the test may then change.
 void CopyKernel(const TPushKernel& from, TPushKernel& to) {
     for (int i = 0; i < kKernelSize; ++i)
