@@ -1,11 +1,10 @@
-// player: key-frame clock, pose blending, node hierarchy and skinning of one model.
+// player: the key-frame clock of one model, then its pose (pose.h) and skinning (skin.h).
 #include "anim/player.h"
 
-#include <cassert>
 #include <cstddef>
-#include <cstring>
 
-#include "anim/transform.h"
+#include "anim/pose.h"
+#include "anim/skin.h"
 
 float AnimFrameTime = 0.0f;
 
@@ -38,86 +37,9 @@ void AdvanceClock(TSkelAnim& anim)
     }
 }
 
-void BlendPose(TSkelAnim& anim)
-{
-    const TNodeState* prev = anim.actions[anim.prevAction].frames[anim.prevFrame].nodes.data();
-    const TNodeState* next = anim.actions[anim.curAction].frames[anim.nextFrame].nodes.data();
-    TNodeState* pose = anim.pose.data();
-    const float t = anim.t;
-    const int32_t n = anim.nodeCount;
-
-    for (int32_t i = 0; i < n; ++i) {
-        const TVec3& p = prev[i].pos;
-        const TVec3& q = next[i].pos;
-        pose[i].pos.x = p.x + (q.x - p.x) * t;
-        pose[i].pos.y = p.y + (q.y - p.y) * t;
-        pose[i].pos.z = p.z + (q.z - p.z) * t;
-        QuatSlerp(pose[i].quat, prev[i].quat, next[i].quat, t);
-        QuatToMatrix(pose[i].local, pose[i].quat);
-        MatrixSetTranslation(pose[i].local, pose[i].pos);
-    }
-
-    // In index order: a parent listed before its child is already final here; one listed
-    // after it still holds the previous call's world matrix.
-    const TNode* nodes = anim.nodes.data();
-    for (int32_t i = 0; i < n; ++i) {
-        const int32_t parent = nodes[i].parent;
-        if (parent == -1) {
-            pose[i].world = pose[i].local;
-        } else {
-            assert(parent >= 0 && parent < n);
-            pose[i].world = pose[parent].world;
-            MatrixMultiply(pose[i].world, pose[i].local);
-        }
-    }
-}
-
-// Four float lanes, lowered to SSE by GCC and Clang. Alignment 4 so that spills need no
-// aligned stack (the 32-bit Windows build cannot count on one).
-typedef float Lanes4 __attribute__((vector_size(16), aligned(4)));
-
-inline Lanes4 LoadColumn(const float* p)
-{
-    Lanes4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline Lanes4 Splat(float f) { return Lanes4{f, f, f, f}; }
-
-// MatrixTransformPoint with its three rows side by side in lanes 0 to 2: the same products
-// and sums in the same order, so bit for bit the same result. Lane 3 (the affine row,
-// elements 3, 7, 11, 15) is computed along and never used.
-inline Lanes4 TransformPointLanes(const Lanes4& x, const Lanes4& y, const Lanes4& z, const TMatrix4& m)
-{
-    return LoadColumn(&m[0]) * x + LoadColumn(&m[4]) * y + LoadColumn(&m[8]) * z + LoadColumn(&m[12]);
-}
-
-// Every weight moves the unchanged bind-space point by its node's world matrix, and the
-// weighted results are summed: s = s + MatrixTransformPoint(bind, world) * weight.
-void SkinVertices(TModel& model)
-{
-    const TNodeState* pose = model.anim.pose.data();
-    const TVert* base = model.baseVerts.data();
-    TVert* out = model.verts.data();
-    const size_t count = model.baseVerts.size();
-
-    for (size_t k = 0; k < count; ++k) {
-        const Lanes4 x = Splat(base[k].x), y = Splat(base[k].y), z = Splat(base[k].z);
-        Lanes4 s = Splat(0.0f);
-        for (const TWeight& w : base[k].weights) {
-            assert(w.node >= 0 && w.node < model.anim.nodeCount);
-            s = s + TransformPointLanes(x, y, z, pose[w.node].world) * Splat(w.weight);
-        }
-        out[k].x = s[0];
-        out[k].y = s[1];
-        out[k].z = s[2];
-    }
-}
-
-}  // namespace
-
-void AnimateModel(TModel& model, int32_t action)
+// The playback step shared by both paths: the cheap checks of the caller's side, the
+// clock, and whether both key frames exist. False when the pose is to be held.
+bool StepPlayback(TModel& model, int32_t action)
 {
     TSkelAnim& anim = model.anim;
 
@@ -127,7 +49,7 @@ void AnimateModel(TModel& model, int32_t action)
         anim.pose.size() < static_cast<size_t>(anim.nodeCount) ||
         anim.nodes.size() < static_cast<size_t>(anim.nodeCount) ||
         model.verts.size() < model.baseVerts.size()) {
-        return;
+        return false;
     }
 
     anim.curAction = action;
@@ -141,9 +63,23 @@ void AnimateModel(TModel& model, int32_t action)
     if (!ActionExists(anim, anim.prevAction) ||
         !FrameUsable(anim.actions[anim.prevAction], anim.prevFrame, anim.nodeCount) ||
         !FrameUsable(anim.actions[anim.curAction], anim.nextFrame, anim.nodeCount)) {
-        return;
+        return false;
     }
+    return true;
+}
 
-    BlendPose(anim);
+}  // namespace
+
+void AnimateModel(TModel& model, int32_t action)
+{
+    if (!StepPlayback(model, action)) return;
+    BlendPose(model.anim);
     SkinVertices(model);
+}
+
+void AnimateModelPlain(TModel& model, int32_t action)
+{
+    if (!StepPlayback(model, action)) return;
+    BlendPosePlain(model.anim);
+    SkinVerticesPlain(model);
 }

@@ -1,12 +1,4 @@
-// player: moves a skinned model one frame forward.
-//
-// AnimateModel(model, action) advances the playback clock by AnimFrameTime (ms) times the
-// action's speed / 1000, steps to the next key frame when the clock passes 1 (at most one
-// step a call, the rest dropped, wrapping from frameCount-1 back to 1, never 0), blends
-// the two key frames of every node (positions linearly, rotations by QuatSlerp), rebuilds
-// local and world matrices through the hierarchy and skins every vertex from baseVerts.
-// It allocates nothing. The caller guarantees a loaded skeleton (skelreader.h) and an
-// action with at least three stored frames and frameCount <= frames stored.
+// player: moves a skinned model one frame forward. It allocates nothing.
 #pragma once
 
 #include <cstdint>
@@ -16,4 +8,16 @@
 // Length of the last frame in milliseconds, written by the frame update, read here only.
 extern float AnimFrameTime;
 
+// Advances the clock by AnimFrameTime * speed / 1000 and steps to the next key frame when
+// it passes 1 (at most one step a call, the rest dropped; after frameCount - 1 comes 1,
+// never the bind pose 0), then blends the two key frames of every node, rebuilds the local
+// and world matrices and skins every vertex from baseVerts. The caller guarantees a loaded
+// skeleton (skelreader.h) and an action with at least three stored key frames and
+// frameCount no larger than the frames stored; a call that breaks the cheap part of that
+// (action, pose, node or vertex list out of range, a key frame missing) changes nothing,
+// or holds the pose while the clock runs on.
 void AnimateModel(TModel& model, int32_t action);
+
+// The same step with the plain pose and skinning, the reference that AnimateModel matches
+// bit for bit; tests and benchmarks compare against it.
+void AnimateModelPlain(TModel& model, int32_t action);

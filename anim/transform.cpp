@@ -2,9 +2,9 @@
 //
 // Every operation copies the inputs it needs into locals before it writes anything, so the
 // caller may pass the same record as input and output. Named intermediates are float
-// locals. The Euler conversions, which run at load, take their sines and cosines in double
-// and round each once; the blend, which runs for every node every frame, uses the float
-// functions.
+// locals. All trigonometry, in the Euler conversions at load and in the blend every frame,
+// is taken in double and rounded once to float: the float functions of glibc and msvcrt
+// differ in the last bit, the double results rounded to float do not.
 #include "anim/transform.h"
 
 #include <cmath>
@@ -31,7 +31,7 @@ void EulerToQuat(TQuat& q, const TVec3& angles)
     q.w = cxy * cz + sxy * sz;
 }
 
-void QuatSlerp(TQuat& result, const TQuat& from, const TQuat& to, float t)
+void QuatSlerpArc(TSlerpArc& arc, const TQuat& from, const TQuat& to)
 {
     const float f[4] = {from.x, from.y, from.z, from.w};
     float g[4] = {to.x, to.y, to.z, to.w};
@@ -50,17 +50,25 @@ void QuatSlerp(TQuat& result, const TQuat& from, const TQuat& to, float t)
     float d = 0.0f;
     for (int i = 0; i < 4; ++i) d += f[i] * g[i];
 
+    for (int i = 0; i < 4; ++i) arc.to[i] = g[i];
+    // The same rotation to float precision (d is 1 or more): the arc is empty, sin(omega)
+    // would be 0 and acos would see an argument above 1.
+    arc.linear = 1.0 - d <= 1e-8;
+    arc.omega = arc.linear ? 0.0f : static_cast<float>(std::acos(static_cast<double>(d)));
+    arc.sinOmega = arc.linear ? 0.0f : Sin32(arc.omega);
+}
+
+void QuatSlerpBlend(TQuat& result, const TQuat& from, const TSlerpArc& arc, float t)
+{
+    const float f[4] = {from.x, from.y, from.z, from.w};
+    const float* g = arc.to;
+
     float w0, w1;
-    if (1.0 - d <= 1e-8) {
-        // The same rotation to float precision (d is 1 or more): the arc is empty, sin(omega)
-        // would be 0 and acos would see an argument above 1.
+    if (arc.linear) {
         w0 = 1.0f - t;
         w1 = t;
     } else {
-        // Trigonometry in double, rounded once: glibc's and msvcrt's float functions differ
-        // in the last bit, the correctly rounded double results do not.
-        const float omega = static_cast<float>(std::acos(static_cast<double>(d)));
-        const float s = Sin32(omega);
+        const float omega = arc.omega, s = arc.sinOmega;
         w0 = Sin32((1.0f - t) * omega) / s;
         w1 = Sin32(t * omega) / s;
     }
@@ -71,19 +79,11 @@ void QuatSlerp(TQuat& result, const TQuat& from, const TQuat& to, float t)
     result.w = w0 * f[3] + w1 * g[3];
 }
 
-void QuatToMatrix(TMatrix4& m, const TQuat& q)
+void QuatSlerp(TQuat& result, const TQuat& from, const TQuat& to, float t)
 {
-    const float x = q.x, y = q.y, z = q.z, w = q.w;
-
-    m[0] = 1.0f - 2.0f * y * y - 2.0f * z * z;
-    m[1] = 2.0f * x * y + 2.0f * w * z;
-    m[2] = 2.0f * x * z - 2.0f * w * y;
-    m[4] = 2.0f * x * y - 2.0f * w * z;
-    m[5] = 1.0f - 2.0f * x * x - 2.0f * z * z;
-    m[6] = 2.0f * y * z + 2.0f * w * x;
-    m[8] = 2.0f * x * z + 2.0f * w * y;
-    m[9] = 2.0f * y * z - 2.0f * w * x;
-    m[10] = 1.0f - 2.0f * x * x - 2.0f * y * y;
+    TSlerpArc arc;
+    QuatSlerpArc(arc, from, to);
+    QuatSlerpBlend(result, from, arc, t);
 }
 
 void EulerToMatrix(TMatrix4& m, const TVec3& angles)
@@ -103,14 +103,6 @@ void EulerToMatrix(TMatrix4& m, const TVec3& angles)
     m[8] = cxsy * cz + sx * sz;
     m[9] = cxsy * sz - sx * cz;
     m[10] = cx * cy;
-}
-
-void MatrixSetTranslation(TMatrix4& m, const TVec3& t)
-{
-    const float x = t.x, y = t.y, z = t.z;
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
 }
 
 void MatrixMultiply(TMatrix4& a, const TMatrix4& b)

@@ -1,71 +1,134 @@
-// AnimateModel on a character-sized model: 20 nodes in a chain of limbs, 2,000 vertices
-// with 2 weights each. Reports time per node (a model without vertices) and time per
-// vertex weight (the whole call divided by the weights, node work included).
+// AnimateModel against its plain reference AnimateModelPlain, side by side in one run: each
+// iteration times a round of calls of one and then of the other (the order alternating),
+// on two copies of one character that play the same frames at 16 ms a frame.
+//
+// Characters: the generated one of tests/anim/large_character.h (110 nodes, 3,949
+// weights), and, when KELDORIN_ANIM_NFT names a model file, that file loaded as the game
+// loads the player (LoadMesh, LoadSkeleton, action 0 at speed 8 with 10 key frames).
+// Counters: ns per vertex weight (the whole call divided by the weights), ns per node (the
+// same character without vertices), for both paths, and plain / fast.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "anim/player.h"
-#include "anim/transform.h"
+#include "model/meshreader.h"
+#include "model/skelreader.h"
+#include "tests/anim/large_character.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace {
 
-TModel MakeCharacter(int nodeCount, int vertCount, int weightsPerVert)
+size_t WeightCount(const TModel& model)
 {
-    const int frameCount = 10;
+    size_t n = 0;
+    for (const TVert& v : model.baseVerts) n += v.weights.size();
+    return n;
+}
+
+// The file named by KELDORIN_ANIM_NFT, or an empty model when there is none to read.
+TModel ModelFromFile()
+{
     TModel model{};
-    TSkelAnim& anim = model.anim;
-    anim.nodeCount = nodeCount;
-    for (int i = 0; i < nodeCount; ++i) anim.nodes.push_back(TNode{"bone", i == 0 ? -1 : (i - 1) / 2});
-    anim.pose.resize(nodeCount);
-    TAction walk{};
-    walk.name = "walk";
-    walk.speed = 8;
-    walk.frameCount = frameCount;
-    walk.frames.resize(frameCount);
-    for (int f = 0; f < frameCount; ++f) {
-        walk.frames[f].nodes.resize(nodeCount);
-        for (int i = 0; i < nodeCount; ++i) {
-            TNodeState& s = walk.frames[f].nodes[i];
-            s.pos = TVec3{0.1f * i, 0.5f, 1.0f + 0.01f * f};
-            s.rot = TVec3{0.05f * f, 0.03f * i, -0.02f * (f + i)};
-            EulerToQuat(s.quat, s.rot);
-        }
+    const char* path = std::getenv("KELDORIN_ANIM_NFT");
+    if (path == nullptr || *path == '\0') return model;
+    const std::string full = path;
+    const size_t slash = full.find_last_of("/\\");
+    const std::string dir = slash == std::string::npos ? "./" : full.substr(0, slash + 1);
+    const std::string file = slash == std::string::npos ? full : full.substr(slash + 1);
+    if (!OffscreenGLInit()) return model;  // textured faces need a context
+    LoadMesh(dir, file, model);
+    LoadSkeleton(dir, file, model);
+    if (model.anim.actions.empty() || model.anim.actions[0].frames.size() < 3) {
+        std::fprintf(stderr, "%s: no action with three key frames to play\n", path);
+        return TModel{};
     }
-    anim.actions.push_back(walk);
-    anim.prevFrame = 1;
-    anim.nextFrame = 2;
-    anim.prevAction = -1;
-    anim.curAction = -1;
-    for (int k = 0; k < vertCount; ++k) {
-        TVert v{0.001f * k, -0.002f * k, 0.5f, {}};
-        for (int w = 0; w < weightsPerVert; ++w)
-            v.weights.push_back(TWeight{(k + 7 * w) % nodeCount, 1.0f / float(weightsPerVert)});
-        model.baseVerts.push_back(v);
-    }
-    model.verts = model.baseVerts;
+    TAction& walk = model.anim.actions[0];
+    walk.speed = 8.0f;
+    walk.frameCount = static_cast<int32_t>(std::min<size_t>(10, walk.frames.size()));
     return model;
 }
 
-void BM_AnimateModel(benchmark::State& state)
+using Clock = std::chrono::steady_clock;
+
+template <void (*Animate)(TModel&, int32_t)>
+double TimeRound(TModel& model, int calls)
 {
-    const int nodes = int(state.range(0)), verts = int(state.range(1)), weights = int(state.range(2));
-    TModel model = MakeCharacter(nodes, verts, weights);
-    AnimFrameTime = 16.0f;
-    for (auto _ : state) {
-        AnimateModel(model, 0);
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < calls; ++i) {
+        Animate(model, 0);
         benchmark::DoNotOptimize(model.verts.data());
         benchmark::ClobberMemory();
     }
-    // Time per item: per node when there is nothing to skin, per vertex weight otherwise.
-    const auto perItem = benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert;
-    if (verts == 0)
-        state.counters["per_node"] = benchmark::Counter(nodes, perItem);
-    else
-        state.counters["per_weight"] = benchmark::Counter(double(verts) * weights, perItem);
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
 }
+
+void SideBySide(benchmark::State& state, const TModel& character, bool skin)
+{
+    if (character.anim.nodeCount == 0) {
+        state.SkipWithError("no character");
+        return;
+    }
+    TModel fast = character, plain = character;
+    if (!skin) fast.baseVerts.clear(), plain.baseVerts.clear();
+    AnimFrameTime = 16.0f;
+    const int kCalls = 16;
+    double fastNs = 0, plainNs = 0;
+    bool fastFirst = true;
+    for (auto _ : state) {
+        if (fastFirst) {
+            fastNs += TimeRound<AnimateModel>(fast, kCalls);
+            plainNs += TimeRound<AnimateModelPlain>(plain, kCalls);
+        } else {
+            plainNs += TimeRound<AnimateModelPlain>(plain, kCalls);
+            fastNs += TimeRound<AnimateModel>(fast, kCalls);
+        }
+        fastFirst = !fastFirst;
+    }
+    const double calls = static_cast<double>(state.iterations()) * kCalls;
+    const double items = skin ? static_cast<double>(WeightCount(character)) : character.anim.nodeCount;
+    const char* unit = skin ? "_ns_per_weight" : "_ns_per_node";
+    state.counters[std::string("fast") + unit] = fastNs / calls / items;
+    state.counters[std::string("plain") + unit] = plainNs / calls / items;
+    state.counters["plain/fast"] = plainNs / fastNs;
+}
+
+const TModel& Generated()
+{
+    static const TModel model = BuildLargeCharacter();
+    return model;
+}
+
+const TModel& FromFile()
+{
+    static const TModel model = ModelFromFile();
+    return model;
+}
+
+void BM_GeneratedFrame(benchmark::State& state) { SideBySide(state, Generated(), true); }
+void BM_GeneratedPose(benchmark::State& state) { SideBySide(state, Generated(), false); }
+void BM_FileFrame(benchmark::State& state) { SideBySide(state, FromFile(), true); }
+void BM_FilePose(benchmark::State& state) { SideBySide(state, FromFile(), false); }
 
 }  // namespace
 
-BENCHMARK(BM_AnimateModel)->Args({20, 0, 0})->Args({20, 2000, 2})->Args({20, 2000, 1})->Args({20, 2000, 4});
+BENCHMARK(BM_GeneratedFrame);
+BENCHMARK(BM_GeneratedPose);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (FromFile().anim.nodeCount > 0) {
+        benchmark::RegisterBenchmark("BM_FileFrame", BM_FileFrame);
+        benchmark::RegisterBenchmark("BM_FilePose", BM_FilePose);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    OffscreenGLShutdown();
+    return 0;
+}

@@ -347,26 +347,37 @@ TEST(AnimateModelTest, SkinningIsExactlyTheWeightedSumOfTransformedPoints)
     }
 }
 
-TEST(AnimateModelTest, VertexWithoutWeightsGoesToTheOrigin)
-{
-    TModel model = MakeModel(kChain, {MakeAction(0, 8, 10, 10, 4)}, {Vertex(5, 6, 7, {})});
-    AnimFrameTime = 20;
-    AnimateModel(model, 0);
-    EXPECT_EQ(0.0f, model.verts[0].x);
-    EXPECT_EQ(0.0f, model.verts[0].y);
-    EXPECT_EQ(0.0f, model.verts[0].z);
-}
+struct OneVertexCase {
+    const char* name;
+    TVert vertex;
+    float frameTime;
+    TVec3 (*expected)(const TModel&);
+};
 
-TEST(AnimateModelTest, HalfWeightPlacesHalfOfTheNodesPoint)
+// On a blended pose, exactly: no weights put the vertex at the origin, a half weight at
+// half of the point that its node's world matrix makes of the bind point.
+TEST(AnimateModelTest, OneVertexOnABlendedPose)
 {
-    TModel model = MakeModel(kChain, {MakeAction(0, 8, 10, 10, 4)}, {Vertex(1, 2, 3, {{2, 0.5f}})});
-    AnimFrameTime = 45;
-    AnimateModel(model, 0);
-    TVec3 full;
-    MatrixTransformPoint(TVec3{1, 2, 3}, model.anim.pose[2].world, full);
-    EXPECT_FLOAT_EQ(full.x * 0.5f, model.verts[0].x);
-    EXPECT_FLOAT_EQ(full.y * 0.5f, model.verts[0].y);
-    EXPECT_FLOAT_EQ(full.z * 0.5f, model.verts[0].z);
+    const std::vector<OneVertexCase> cases = {
+        {"no weights goes to the origin", Vertex(5, 6, 7, {}), 20, [](const TModel&) { return TVec3{0, 0, 0}; }},
+        {"a half weight places half of the node's point", Vertex(1, 2, 3, {{2, 0.5f}}), 45,
+         [](const TModel& m) {
+             TVec3 full;
+             MatrixTransformPoint(TVec3{1, 2, 3}, m.anim.pose[2].world, full);
+             return TVec3{full.x * 0.5f, full.y * 0.5f, full.z * 0.5f};
+         }},
+    };
+    for (const OneVertexCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TModel model = MakeModel(kChain, {MakeAction(0, 8, 10, 10, 4)}, {c.vertex});
+        AnimFrameTime = c.frameTime;
+        AnimateModel(model, 0);
+        ASSERT_GT(model.anim.t, 0.0f);
+        const TVec3 want = c.expected(model);
+        EXPECT_EQ(want.x, model.verts[0].x);
+        EXPECT_EQ(want.y, model.verts[0].y);
+        EXPECT_EQ(want.z, model.verts[0].z);
+    }
 }
 
 TEST(AnimateModelTest, ExtraDrawnVerticesAndAllWeightListsAreLeftAlone)

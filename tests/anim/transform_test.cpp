@@ -79,35 +79,32 @@ TEST(EulerToQuatTest, ZeroAnglesGiveIdentity)
     EXPECT_EQ(1.0f, q.w);
 }
 
-TEST(EulerToMatrixTest, ZeroAnglesGiveIdentityRotation)
-{
-    TMatrix4 m = Filled(7.0f);
-    EulerToMatrix(m, TVec3{0, 0, 0});
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col) EXPECT_EQ(row == col ? 1.0f : 0.0f, MatrixElement(m, row, col));
-}
+struct AxisTurnCase {
+    const char* name;
+    TVec3 angles;
+    double rotation[3][3];  // row-major, worked out by hand
+    float tol;
+};
 
-TEST(EulerToMatrixTest, QuarterTurnAboutZMapsXOntoY)
+// Whole rotations for angles whose sines and cosines are 0 and 1. The order matters: a
+// quarter turn about X sends +Y to +Z, and the quarter turn about Y that follows sends +Z
+// to +X; turned in the other order, +Y would end on +Z.
+TEST(EulerToMatrixTest, QuarterTurnsAndNone)
 {
-    TMatrix4 m = Filled(0.0f);
-    EulerToMatrix(m, TVec3{0, 0, float(kPi / 2)});
-    EXPECT_NEAR(0.0f, m[0], kTol);
-    EXPECT_NEAR(1.0f, m[1], kTol);
-    EXPECT_NEAR(0.0f, m[2], kTol);
-}
-
-// The order matters: a quarter turn about X sends +Y to +Z, and the quarter turn about Y
-// that follows sends +Z to +X. Turned in the other order, +Y would end on +Z.
-TEST(EulerToMatrixTest, TurnsAboutXThenYThenZ)
-{
-    TMatrix4 m = Filled(0.0f);
-    EulerToMatrix(m, TVec3{float(kPi / 2), float(kPi / 2), 0});
-    // Y --(X 90)--> Z --(Y 90)--> X
-    TVec3 y{0, 1, 0};
-    MatrixTransformPoint(y, m, y);
-    EXPECT_NEAR(1.0f, y.x, kTol);
-    EXPECT_NEAR(0.0f, y.y, kTol);
-    EXPECT_NEAR(0.0f, y.z, kTol);
+    const float q = float(kPi / 2);
+    const std::vector<AxisTurnCase> cases = {
+        {"no angles give the identity, exactly", {0, 0, 0}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 0.0f},
+        {"a quarter turn about Z maps X onto Y", {0, 0, q}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, kTol},
+        {"about X, then about Y: Y goes to Z, then to X", {q, q, 0}, {{0, 1, 0}, {0, 0, -1}, {-1, 0, 0}}, kTol},
+    };
+    for (const AxisTurnCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMatrix4 m = Filled(7.0f);
+        EulerToMatrix(m, c.angles);
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                EXPECT_NEAR(c.rotation[row][col], MatrixElement(m, row, col), c.tol) << row << "," << col;
+    }
 }
 
 TEST(EulerToMatrixTest, MatchesProductOfAxisRotations)

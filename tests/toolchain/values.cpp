@@ -3,20 +3,23 @@
 // The Linux and the 32-bit Windows builds of this program print the same lines when both
 // compute the same values; scripts/windows.sh runs both and compares them. The inputs are
 // made from integers by a fixed generator, so they are the same bits on both systems.
-// Covered: the rotation and matrix math, the decimal conversion, the push kernel, circle
-// separation and ground following against a made-up height field.
+// Covered: the rotation and matrix math, the skinned poses of a large character, the
+// decimal conversion, the push kernel, circle separation and ground following against a
+// made-up height field.
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "anim/player.h"
 #include "anim/transform.h"
 #include "collide/_vec2d.h"
 #include "collide/capture.h"
 #include "collide/heightfield.h"
 #include "collide/stepshift.h"
 #include "platform/numconv.h"
+#include "tests/anim/large_character.h"
 
 namespace {
 
@@ -80,6 +83,38 @@ void Transforms()
         Put("inverse", i * 3, v.x);
         Put("inverse", i * 3 + 1, v.y);
         Put("inverse", i * 3 + 2, v.z);
+    }
+}
+
+// The player on a character of 110 nodes and 3,949 weights, over frames of all lengths:
+// every node's pose and both of its matrices, whole, and every drawn vertex.
+void SkinnedPoses()
+{
+    TModel character = BuildLargeCharacter();
+    int shown = 0;
+    for (int call = 0; call < 48; ++call) {
+        AnimFrameTime = Uniform(0, 100);
+        AnimateModel(character, 0);
+        if (call % 8 != 7) continue;
+        Put("poset", shown, character.anim.t);
+        for (const TNodeState& s : character.anim.pose) {
+            const int i = static_cast<int>(&s - character.anim.pose.data()) + shown * kLargeNodes;
+            Put("posepos", i * 3, s.pos.x);
+            Put("posepos", i * 3 + 1, s.pos.y);
+            Put("posepos", i * 3 + 2, s.pos.z);
+            PutQuat("posequat", i, s.quat);
+            for (int e = 0; e < 16; ++e) {
+                Put("poselocal", i * 16 + e, s.local[e]);
+                Put("poseworld", i * 16 + e, s.world[e]);
+            }
+        }
+        for (const TVert& v : character.verts) {
+            const int k = static_cast<int>(&v - character.verts.data()) + shown * kLargeVerts;
+            Put("skinned", k * 3, v.x);
+            Put("skinned", k * 3 + 1, v.y);
+            Put("skinned", k * 3 + 2, v.z);
+        }
+        ++shown;
     }
 }
 
@@ -190,5 +225,6 @@ int main()
     Circles();
     GroundFollowing();
     StepShifts();
+    SkinnedPoses();
     return 0;
 }

@@ -139,6 +139,7 @@ int main(int argc, char** argv) {
     if (!f || std::fputs(summary.c_str(), f) < 0) ok = false;
     if (f) std::fclose(f);
     std::fputs(summary.c_str(), stdout);
-    OffscreenGLShutdown();
+    // The context lives until the process ends: terminating EGL would unload Mesa's driver
+    // first, and the allocations it keeps for the process would then look like our leaks.
     return ok ? 0 : 1;
 }

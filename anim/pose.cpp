@@ -1,0 +1,128 @@
+// pose: key-frame blending and the node hierarchy, a fast path and its plain reference.
+#include "anim/pose.h"
+
+#include <cassert>
+#include <cstdint>
+#include <cstring>
+
+#include "anim/lanes.h"
+#include "anim/transform.h"
+
+namespace {
+
+// One node's arc and the key rotations it was made from. The key pair of a node changes
+// only when the clock steps, every few frames; in between only t moves.
+struct TKeptArc {
+    TQuat from, to;
+    TSlerpArc arc;
+    bool valid;
+};
+
+// Arcs are kept for this many nodes (a skeleton of a few hundred bones); nodes beyond
+// make their arc on every call, with the same result.
+constexpr int32_t kKeptArcs = 256;
+TKeptArc keptArcs[kKeptArcs];
+
+bool SameBits(const TQuat& a, const TQuat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+const TSlerpArc& ArcOf(int32_t node, const TQuat& from, const TQuat& to, TSlerpArc& scratch)
+{
+    if (node >= kKeptArcs) {
+        QuatSlerpArc(scratch, from, to);
+        return scratch;
+    }
+    TKeptArc& kept = keptArcs[node];
+    if (!kept.valid || !SameBits(kept.from, from) || !SameBits(kept.to, to)) {
+        QuatSlerpArc(kept.arc, from, to);
+        kept.from = from;
+        kept.to = to;
+        kept.valid = true;
+    }
+    return kept.arc;
+}
+
+void BlendPosition(TVec3& out, const TVec3& p, const TVec3& q, float t)
+{
+    out.x = p.x + (q.x - p.x) * t;
+    out.y = p.y + (q.y - p.y) * t;
+    out.z = p.z + (q.z - p.z) * t;
+}
+
+void SetLocal(TNodeState& s)
+{
+    QuatToMatrix(s.local, s.quat);
+    MatrixSetTranslation(s.local, s.pos);
+}
+
+// out := a * b as MatrixMultiply computes it, one column in four lanes: the same products
+// summed in the same order. Lane 3 is computed along and replaced by the affine row before
+// the columns are stored whole, so that a child reading this matrix next gets it straight
+// from the store buffer. out may be a.
+void MultiplyLanes(TMatrix4& out, const TMatrix4& a, const TMatrix4& b)
+{
+    const Lanes4 a0 = LoadLanes(&a[0]), a1 = LoadLanes(&a[4]), a2 = LoadLanes(&a[8]), a3 = LoadLanes(&a[12]);
+    Lanes4 r[4];
+    for (int c = 0; c < 3; ++c)
+        r[c] = WithLane3(a0 * Splat(b[c * 4]) + a1 * Splat(b[c * 4 + 1]) + a2 * Splat(b[c * 4 + 2]), 0.0f);
+    r[3] = WithLane3(a0 * Splat(b[12]) + a1 * Splat(b[13]) + a2 * Splat(b[14]) + a3, 1.0f);
+    for (int c = 0; c < 4; ++c) StoreLanes(&out[c * 4], r[c]);
+}
+
+}  // namespace
+
+// The rotations first, then the matrices: the sines of one node's blend do not wait for
+// the matrices of the one before, and the matrices come out exactly as in the plain order
+// (each node's local matrix before its world matrix; a parent listed earlier has its world
+// matrix of this call, one listed later, or the node itself, that of the previous call).
+void BlendPose(TSkelAnim& anim)
+{
+    const TNodeState* prev = anim.actions[anim.prevAction].frames[anim.prevFrame].nodes.data();
+    const TNodeState* next = anim.actions[anim.curAction].frames[anim.nextFrame].nodes.data();
+    TNodeState* pose = anim.pose.data();
+    const TNode* nodes = anim.nodes.data();
+    const float t = anim.t;
+    const int32_t n = anim.nodeCount;
+
+    for (int32_t i = 0; i < n; ++i) {
+        TSlerpArc scratch;
+        QuatSlerpBlend(pose[i].quat, prev[i].quat, ArcOf(i, prev[i].quat, next[i].quat, scratch), t);
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        TNodeState& s = pose[i];
+        BlendPosition(s.pos, prev[i].pos, next[i].pos, t);
+        SetLocal(s);
+        const int32_t parent = nodes[i].parent;
+        if (parent == -1) {
+            s.world = s.local;
+        } else {
+            assert(parent >= 0 && parent < n);
+            MultiplyLanes(s.world, pose[parent].world, s.local);
+        }
+    }
+}
+
+void BlendPosePlain(TSkelAnim& anim)
+{
+    const TNodeState* prev = anim.actions[anim.prevAction].frames[anim.prevFrame].nodes.data();
+    const TNodeState* next = anim.actions[anim.curAction].frames[anim.nextFrame].nodes.data();
+    TNodeState* pose = anim.pose.data();
+    const TNode* nodes = anim.nodes.data();
+    const float t = anim.t;
+    const int32_t n = anim.nodeCount;
+
+    for (int32_t i = 0; i < n; ++i) {
+        BlendPosition(pose[i].pos, prev[i].pos, next[i].pos, t);
+        QuatSlerp(pose[i].quat, prev[i].quat, next[i].quat, t);
+        SetLocal(pose[i]);
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t parent = nodes[i].parent;
+        if (parent == -1) {
+            pose[i].world = pose[i].local;
+        } else {
+            assert(parent >= 0 && parent < n);
+            pose[i].world = pose[parent].world;
+            MatrixMultiply(pose[i].world, pose[i].local);
+        }
+    }
+}
