@@ -27,7 +27,7 @@
 #include "game/gameobj.h"
 #include "shell/keys.h"
 #include "tests/support/offscreen_gl.h"
-#include "tests/support/shell_render_state.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ bool StartGame() {
             return false;
         }
         if (chdir(run.c_str()) != 0 || !OffscreenGLInit(640, 480)) return false;
-        ShellRenderState();
+        SetFixedRenderState();
+        SetupProjection(640, 480);
         activeKeys = &keys;
         GameFrame();
         std::fprintf(stderr, "game_bench: room %zu faces, %zu vertices; character %zu faces, %zu vertices, %zu nodes\n",

@@ -16,10 +16,6 @@
 #include "platform/linux/wintypes.h"
 #include "platform/linux/winbase.h"
 #include "platform/linux/winbox.h"
-#if __has_include("platform/linux/winuser.h")
 #include "platform/linux/winuser.h"
-#endif
-#if __has_include("platform/linux/wingdi.h")
 #include "platform/linux/wingdi.h"
-#endif
 #endif

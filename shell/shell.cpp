@@ -7,6 +7,12 @@
 
 #include "game/game.h"
 
+#ifndef KELDORIN_VERSION
+#error "the build names the program's version (KELDORIN_VERSION)"
+#endif
+
+const char* const kWindowTitle = "KELDORIN v" KELDORIN_VERSION " by Tolvaric";
+
 bool appRunning;
 bool wantFullscreen;
 TWindowState* activeWindow;
@@ -23,9 +29,7 @@ void HandleShellKeys() {
     if ((*activeKeys)[VK_F1]) RequestModeSwitch(activeWindow);
 }
 
-void InitRenderState(TWindowState* window, TKeyArray* keys) {
-    activeWindow = window;
-    activeKeys = keys;
+void SetFixedRenderState() {
     glClearColor(0.3f, 0.3f, 0.3f, 0.5f);
     glClearDepth(1.0);
     glDepthFunc(GL_LEQUAL);
@@ -34,9 +38,12 @@ void InitRenderState(TWindowState* window, TKeyArray* keys) {
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
 }
 
-namespace {
+void InitRenderState(TWindowState* window, TKeyArray* keys) {
+    activeWindow = window;
+    activeKeys = keys;
+    SetFixedRenderState();
+}
 
-// One window cycle's loop: a waiting message, else a frame while visible, else sleep.
 void RunMessageLoop(TWindowState* window, MSG* msg) {
     for (;;) {
         if (PeekMessageA(msg, window->wnd, 0, 0, PM_REMOVE)) {
@@ -55,24 +62,27 @@ void RunMessageLoop(TWindowState* window, MSG* msg) {
     }
 }
 
-}  // namespace
+void InitShellRecords(HINSTANCE instance, TAppClass* appClass, TWindowState* window, TKeyArray* keys) {
+    appClass->instance = instance;
+    appClass->wndClassName = "OpenGL";
+    std::memset(window, 0, sizeof(*window));
+    window->keyState = keys;
+    window->settings.appClass = appClass;
+    window->settings.title = kWindowTitle;
+    window->settings.width = 640;
+    window->settings.height = 480;
+    window->settings.colorBits = 16;
+    window->settings.fullscreen = true;
+    std::memset(*keys, 0, sizeof(TKeyArray));
+}
 
 void ShellMain(HINSTANCE instance) {
+    // --- start-up: the answer decides the first window's mode, the class every window's ---
     static TAppClass appClass;
     static TWindowState window;
     static TKeyArray keys;
     static MSG msg;
-    appClass.instance = instance;
-    appClass.wndClassName = "OpenGL";
-    std::memset(&window, 0, sizeof(window));
-    window.keyState = &keys;
-    window.settings.appClass = &appClass;
-    window.settings.title = "KELDORIN v1.2 by Tolvaric";
-    window.settings.width = 640;
-    window.settings.height = 480;
-    window.settings.colorBits = 16;
-    window.settings.fullscreen = true;
-    std::memset(keys, 0, sizeof(keys));
+    InitShellRecords(instance, &appClass, &window, &keys);
 
     if (MessageBoxA(nullptr, "Would You Like To Run In Fullscreen Mode?", "Start FullScreen?",
                     MB_YESNO | MB_ICONQUESTION) == IDNO)
@@ -83,6 +93,8 @@ void ShellMain(HINSTANCE instance) {
         return;
     }
 
+    // --- window cycles: open, state, loop, close; the state needs the new context current,
+    // and the game's textures die with the old context, so they come back after the state ---
     appRunning = true;
     wantFullscreen = window.settings.fullscreen;
     bool firstCycle = true;
@@ -101,6 +113,7 @@ void ShellMain(HINSTANCE instance) {
         CloseShellWindow(&window);
     }
 
+    // --- shut-down: the class outlives every window of it; the game's objects go last ---
     UnregisterClassA(appClass.wndClassName, appClass.instance);
     GameShutdown();
 }

@@ -66,46 +66,48 @@ void ReleaseMadeDC(TWindowState* window) {
     DestroyMadeWindow(window);
 }
 
-}  // namespace
+// The display-mode half of an opening: switches when the settings ask for fullscreen and
+// gives the styles and outer size of the window to make.
+struct TWindowShape {
+    DWORD style;
+    DWORD exStyle;
+    RECT rect;
+};
 
-bool OpenShellWindow(TWindowState* window) {
-    TWindowSettings& settings = window->settings;
-    PIXELFORMATDESCRIPTOR pfd;
-    std::memset(&pfd, 0, sizeof(pfd));
-    pfd.nSize = sizeof(PIXELFORMATDESCRIPTOR);
-    pfd.nVersion = 1;
-    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    pfd.iPixelType = PFD_TYPE_RGBA;
-    pfd.cColorBits = static_cast<BYTE>(settings.colorBits & 0xff);
-    pfd.cDepthBits = 16;
-    pfd.iLayerType = PFD_MAIN_PLANE;
-
-    RECT rect = {0, 0, settings.width, settings.height};
-    DWORD style = WS_OVERLAPPEDWINDOW;
-    DWORD exStyle = WS_EX_APPWINDOW;
+TWindowShape EnterAskedMode(TWindowSettings& settings) {
+    TWindowShape shape = {WS_OVERLAPPEDWINDOW, WS_EX_APPWINDOW, {0, 0, settings.width, settings.height}};
     const bool fullscreenOnEntry = settings.fullscreen;
     if (settings.fullscreen) {
         savedDisplayMode.dmSize = sizeof(DEVMODEA);
         EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &savedDisplayMode);
         if (SwitchDisplayMode(settings.width, settings.height, settings.colorBits)) {
             ShowCursor(FALSE);
-            style = WS_POPUP;
-            exStyle |= WS_EX_TOPMOST;
+            shape.style = WS_POPUP;
+            shape.exStyle |= WS_EX_TOPMOST;
         } else {
             // The text's "\n" is a backslash and an n, shown as they are.
             MessageBoxA(nullptr, "Mode Switch Failed.\\nRunning In Windowed Mode.", "Error", MB_ICONWARNING);
             settings.fullscreen = false;
         }
     }
-    if (!fullscreenOnEntry) AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_APPWINDOW);
+    // A refused switch keeps the fullscreen size as the outer size.
+    if (!fullscreenOnEntry) AdjustWindowRectEx(&shape.rect, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_APPWINDOW);
+    return shape;
+}
 
-    window->wnd = CreateWindowExA(exStyle, settings.appClass->wndClassName, settings.title, style, 0, 0,
-                                  rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
-                                  settings.appClass->instance, window);
-    if (window->wnd == nullptr) {
-        LeaveFailedFullscreen(window);
-        return false;
-    }
+// The context half: device context, pixel format and a current rendering context for the
+// made window; on failure everything of the opening is undone.
+bool MakeCurrentContext(TWindowState* window) {
+    PIXELFORMATDESCRIPTOR pfd;
+    std::memset(&pfd, 0, sizeof(pfd));
+    pfd.nSize = sizeof(PIXELFORMATDESCRIPTOR);
+    pfd.nVersion = 1;
+    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    pfd.iPixelType = PFD_TYPE_RGBA;
+    pfd.cColorBits = static_cast<BYTE>(window->settings.colorBits & 0xff);
+    pfd.cDepthBits = 16;
+    pfd.iLayerType = PFD_MAIN_PLANE;
+
     window->dc = GetDC(window->wnd);
     if (window->dc == nullptr) {
         DestroyMadeWindow(window);
@@ -127,6 +129,22 @@ bool OpenShellWindow(TWindowState* window) {
         ReleaseMadeDC(window);
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool OpenShellWindow(TWindowState* window) {
+    TWindowSettings& settings = window->settings;
+    const TWindowShape shape = EnterAskedMode(settings);
+    window->wnd = CreateWindowExA(shape.exStyle, settings.appClass->wndClassName, settings.title, shape.style, 0, 0,
+                                  shape.rect.right - shape.rect.left, shape.rect.bottom - shape.rect.top, nullptr,
+                                  nullptr, settings.appClass->instance, window);
+    if (window->wnd == nullptr) {
+        LeaveFailedFullscreen(window);
+        return false;
+    }
+    if (!MakeCurrentContext(window)) return false;
     ShowWindow(window->wnd, SW_SHOWNORMAL);
     window->visible = true;
     SetupProjection(settings.width, settings.height);

@@ -1,21 +1,4 @@
 // window: the program's one window with its device context, pixel format and OpenGL context.
-//
-// RegisterAppClass registers the class a TAppClass names (ShellWindowProc, arrow cursor, own
-// device context); on failure it shows "RegisterClassEx Failed!" and returns false.
-// OpenShellWindow takes a closed TWindowState to open: it switches to a fullscreen display mode
-// of the settings' size and depth when settings.fullscreen asks for it (when the display
-// refuses, it says "Mode Switch Failed.\nRunning In Windowed Mode.", clears settings.fullscreen
-// and opens a window whose outer size is the settings' size), otherwise it makes a normal window
-// whose client area has the settings' size, at the top-left corner of the screen. It then gets
-// the device context, sets a double-buffered RGBA pixel format with 16 depth bits, makes and
-// activates the rendering context, shows the window, sets visible, the projection and lastTick
-// and clears the key array. On failure it releases what it made, puts back a display mode it
-// switched and shows the cursor again, and returns false with the record closed.
-// CloseShellWindow releases context, device context and window and leaves fullscreen.
-// SetupProjection sets the viewport and a 90-degree perspective (near 1, far 1000) for a client
-// size. ShellWindowProc keeps the key array and visibility, turns a close request into
-// RequestQuit and WM_SWITCHMODE into a flip of wantFullscreen and a posted WM_QUIT, and refuses
-// the screen saver and monitor power-down.
 #pragma once
 
 #include <cstdint>
@@ -50,9 +33,29 @@ struct TWindowState {
 // The display mode in force before the latest switch to fullscreen.
 extern DEVMODEA savedDisplayMode;
 
+// Registers the class a TAppClass names (ShellWindowProc, arrow cursor, own device context);
+// on failure it shows "RegisterClassEx Failed!" and returns false.
 bool RegisterAppClass(TAppClass* appClass);
+
+// Switches the display to that fullscreen mode; false when the display refuses.
 bool SwitchDisplayMode(int32_t width, int32_t height, int32_t bits);
+
+// Opens a closed record's window. With settings.fullscreen it first switches to a fullscreen
+// mode of the settings' size and depth (a refusal says "Mode Switch Failed.\nRunning In
+// Windowed Mode.", clears settings.fullscreen and opens a window of the settings' outer size);
+// otherwise the client area has the settings' size, at the top-left corner of the screen.
+// Then a double-buffered RGBA context with 16 depth bits, made current; the window is shown,
+// visible, its projection set, lastTick read and the key array cleared. On failure what was
+// made is released, a switched mode put back, the cursor shown, and the record left closed.
 bool OpenShellWindow(TWindowState* window);
+
+// Releases context, device context and window and leaves fullscreen.
 void CloseShellWindow(TWindowState* window);
+
+// The viewport and a 90-degree perspective (near 1, far 1000) for a client size.
 void SetupProjection(int32_t width, int32_t height);
+
+// Keeps the key array and visibility, turns a close request into RequestQuit and
+// WM_SWITCHMODE into a flip of wantFullscreen and a posted WM_QUIT, and refuses the screen
+// saver and monitor power-down.
 LRESULT CALLBACK ShellWindowProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);

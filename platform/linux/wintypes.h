@@ -5,7 +5,10 @@
 
 #define WINAPI
 #define CALLBACK
+// gl.h defines it the same (empty) when it comes first.
+#ifndef APIENTRY
 #define APIENTRY
+#endif
 
 typedef int32_t BOOL;
 typedef uint8_t BYTE;

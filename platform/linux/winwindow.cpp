@@ -192,7 +192,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 
     CREATESTRUCTA cs = {param, instance,    menu,        parent,     height,  width,
                         y,     x,           static_cast<LONG>(style), windowName, className, exStyle};
-    if (SendToWindow(wnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+    const LRESULT created = SendToWindow(wnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs));
+    // A procedure that destroyed its window while creating it has freed the record already.
+    if (!IsLiveWindow(wnd)) return nullptr;
+    if (created == -1) {
         windows.erase(std::find(windows.begin(), windows.end(), wnd));
         delete wnd;
         return nullptr;

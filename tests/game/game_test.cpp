@@ -24,7 +24,7 @@
 #include "tests/game/fake_clock.h"
 #include "tests/game/fixture_files.h"
 #include "tests/support/offscreen_gl.h"
-#include "tests/support/shell_render_state.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -84,7 +84,8 @@ protected:
             GTEST_SKIP() << "GameFrame starts up once per process: run each test on its own (ctest does)";
         gameUsedInThisProcess = true;
         ASSERT_TRUE(OffscreenGLInit(640, 480));
-        ShellRenderState();
+        SetFixedRenderState();
+        SetupProjection(640, 480);
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "." + info->name();
         for (char& c : name)
@@ -451,7 +452,8 @@ void SwitchToNewContext() {
     ASSERT_NE(fresh, EGL_NO_CONTEXT);
     ASSERT_TRUE(eglMakeCurrent(display, surface, surface, fresh));
     eglDestroyContext(display, old);
-    ShellRenderState();
+    SetFixedRenderState();
+    SetupProjection(640, 480);
 }
 
 void ReadPixel(int x, int y, unsigned char rgb[3]) {

@@ -2,16 +2,10 @@
 # Shows real boxes on a private Xvfb, finds each by its caption and answers it with a key.
 set -euo pipefail
 probe=$1
-display=""
-for n in $(seq 140 199); do
-  if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=:$n; break; fi
-done
-[ -n "$display" ] || { echo "no free display"; exit 1; }
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+work=$(mktemp -d /tmp/keldorin-msgbox.XXXXXX)
+source "$(dirname "$0")/../support/xserver.sh"
+trap 'stop_xvfb; rm -rf "$work"' EXIT
+start_xvfb 800x600x24 "$work" || { echo "Xvfb did not start"; exit 1; }
 
 # answer <caption> <kind> <key> <expected answer>
 answer() {

@@ -6,7 +6,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "tests/support/offscreen_video.h"
 
 #include <cstdlib>
 
@@ -146,16 +145,38 @@ TEST_F(LayerTest, AnUnadjustedOuterSizeLeavesASmallerClientArea) {
     EXPECT_EQ(HIWORD(seen[1].lParam), 480);
 }
 
-TEST_F(LayerTest, ACreateAnsweredWithMinusOneFailsTheCreation) {
-    // The procedure is the recording one; a class whose procedure refuses creation:
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = [](HWND, UINT m, WPARAM, LPARAM) -> LRESULT { return m == WM_CREATE ? -1 : 0; };
-    wc.lpszClassName = "Refusing";
-    ASSERT_NE(RegisterClassExA(&wc), 0);
-    EXPECT_EQ(CreateWindowExA(0, "Refusing", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
-              nullptr);
-    EXPECT_TRUE(UnregisterClassA("Refusing", nullptr));
+// A procedure may refuse its window's creation by answering -1 or by destroying the window
+// while it handles WM_CREATE; either way there is no window to return.
+TEST_F(LayerTest, ACreationTheProcedureRefusesGivesNoWindow) {
+    const struct {
+        const char* name;
+        WNDPROC proc;
+    } cases[] = {
+        {"AnswersMinusOne", [](HWND, UINT m, WPARAM, LPARAM) -> LRESULT { return m == WM_CREATE ? -1 : 0; }},
+        {"DestroysItself",
+         [](HWND wnd, UINT m, WPARAM, LPARAM) -> LRESULT {
+             if (m == WM_CREATE) DestroyWindow(wnd);
+             return 0;
+         }},
+        {"DestroysItselfAndAnswersMinusOne",
+         [](HWND wnd, UINT m, WPARAM, LPARAM) -> LRESULT {
+             if (m != WM_CREATE) return 0;
+             DestroyWindow(wnd);
+             return -1;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WNDCLASSEXA wc = {};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = c.proc;
+        wc.lpszClassName = "Refusing";
+        ASSERT_NE(RegisterClassExA(&wc), 0);
+        EXPECT_EQ(CreateWindowExA(0, "Refusing", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                  nullptr),
+                  nullptr);
+        EXPECT_TRUE(UnregisterClassA("Refusing", nullptr));
+    }
 }
 
 TEST_F(LayerTest, ClassesAreRegisteredOnceAndOnlyWithTheRightSize) {

@@ -6,9 +6,17 @@ endif()
 
 # Linux only: our SDL layer. No display: SDL's offscreen video, boxes on standard error (the
 # test sources make sure).
-add_executable(shell_window_test window_test.cpp ${CMAKE_SOURCE_DIR}/shell/window.cpp ${CMAKE_SOURCE_DIR}/shell/shell.cpp)
-target_link_libraries(shell_window_test PRIVATE kd_game kd_platform kd_shellstate GTest::gtest_main)
+add_executable(shell_window_test window_test.cpp)
+target_link_libraries(shell_window_test PRIVATE kd_shell kd_test_video SDL2::SDL2 GTest::gtest_main)
 gtest_discover_tests(shell_window_test TEST_PREFIX "shell."
+  PROPERTIES LABELS linuxonly ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+
+# ShellMain and its loop with a game of the test's own: main_test.cpp defines the game's
+# functions, so kd_game's frame update is never linked in.
+add_executable(shell_main_test main_test.cpp)
+target_link_libraries(shell_main_test PRIVATE kd_shell kd_test_video SDL2::SDL2 GTest::gtest_main)
+gtest_discover_tests(shell_main_test TEST_PREFIX "shell."
+  EXTRA_ARGS --gtest_death_test_style=threadsafe
   PROPERTIES LABELS linuxonly ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
 
 # Each starts its own Xvfb on a free display; one at a time, so that their CPU and timing
@@ -22,3 +30,6 @@ add_test(NAME shell.e2e.fullscreen16
   COMMAND ${CMAKE_COMMAND} -E env E2E_DEPTH=16
     bash ${CMAKE_CURRENT_LIST_DIR}/e2e_fullscreen.sh $<TARGET_FILE:keldorin> ${KELDORIN_RUN_DIR})
 set_tests_properties(shell.e2e.fullscreen16 PROPERTIES LABELS "e2e;linuxonly" TIMEOUT 240 RESOURCE_LOCK keldorin_e2e)
+add_test(NAME shell.e2e.installed
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e_installed.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(shell.e2e.installed PROPERTIES LABELS "e2e;linuxonly" TIMEOUT 240 RESOURCE_LOCK keldorin_e2e)

@@ -46,21 +46,15 @@ fail() {
     exit 1
 }
 
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xserver.sh"
+
 # start_x WIDTHxHEIGHTxDEPTH [wm] [mode640]
 start_x() {
     local geometry=$1
     shift
     # shellcheck disable=SC2086  # XVFB_EXTRA: more server options, word by word
-    Xvfb -displayfd 3 -noreset -nolisten tcp ${XVFB_EXTRA:-} -screen 0 "$geometry" 3>"$WORK/display" \
-        2>"$WORK/xvfb.log" &
-    XVFB_PID=$!
+    start_xvfb "$geometry" "$WORK" ${XVFB_EXTRA:-} || fail "Xvfb did not start"
     local i
-    for i in $(seq 100); do
-        [ -s "$WORK/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-    export DISPLAY=":$(head -n1 "$WORK/display")"
     log "X server on $DISPLAY, $geometry"
     local option
     for option in "$@"; do

@@ -8,6 +8,13 @@ start_program
 answer_box "$(wait_box 'Start FullScreen?')" Escape   # Escape answers No
 wnd=$(wait_window)
 
+# The layer logs what the program asked for and what it got: a double-buffered context, or
+# the picture would tear and the swap would show half-drawn frames.
+context=$(grep -m1 '^OpenGL context:' "$WORK/program.err" || true)
+log "$context"
+[[ $context == *"; got "*" stencil bits, double-buffered; "* ]] ||
+    fail "the context is not the double-buffered one the program asked for: ${context:-no context log}"
+
 read -r x y w h < <(client_geometry "$wnd")
 read -r left right top bottom < <(frame_extents "$wnd")
 log "client ${w}x${h} at ($x, $y), frame $left $right $top $bottom"

@@ -6,7 +6,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "tests/support/offscreen_video.h"
 
 #include <cstdlib>
 
@@ -26,13 +25,7 @@ class ShellWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(RegisterAppClass(&appClass)); }
     void SetUp() override {
-        std::memset(&window, 0, sizeof(window));
-        window.keyState = &keys;
-        window.settings.appClass = &appClass;
-        window.settings.title = "KELDORIN v1.2 by Tolvaric";
-        window.settings.width = 640;
-        window.settings.height = 480;
-        window.settings.colorBits = 16;
+        InitShellRecords(nullptr, &appClass, &window, &keys);
         window.settings.fullscreen = false;
         std::memset(keys, 1, sizeof(keys));  // opening must clear these
         appRunning = true;

@@ -1,8 +1,8 @@
 // The build computes in 32-bit floats: every float result is rounded to 32 bits at once,
 // on Linux and in the 32-bit Windows build alike. The i686 compiler would otherwise use the
 // x87 unit, which keeps intermediate results in 80-bit registers, so that the two programs
-// would compute different walks, poses and heights from the same input.
-#include <cfloat>
+// would compute different walks, poses and heights from the same input. (The program
+// itself refuses to build with excess precision: see shell/main.cpp.)
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -14,12 +14,6 @@ volatile float big = 16777216.0f;  // 2^24: the next float up is 2^24 + 2
 volatile float huge = 1e30f;
 
 }  // namespace
-
-TEST(FloatSemanticsTest, CompilerEvaluatesFloatsInFloat)
-{
-    // 0: float operations are done in float; 2 would mean long double (x87).
-    EXPECT_EQ(0, FLT_EVAL_METHOD);
-}
 
 TEST(FloatSemanticsTest, SumIsRoundedBeforeItIsUsedAgain)
 {

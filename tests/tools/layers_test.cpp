@@ -133,3 +133,16 @@ TEST_F(LayersTest, WallsPushAndNothingLiesOutsideOrUnderTheFloor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LayersTest, AFolderWithoutARoomIsRefusedBeforeAnyCapture) {
+    const fs::path empty = out / "no-room";
+    fs::create_directories(empty);
+    const std::string cmd = std::string(KELDORIN_LAYERS) + " " + empty.string() + " " + (out / "unused").string() + " 2>/dev/null";
+    const int raw = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2);
+    EXPECT_FALSE(fs::exists(out / "unused" / "layer-0.png"));
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include "collide/capture.h"
 #include "collide/heightfield.h"
 #include "model/meshreader.h"
+#include "platform/numconv.h"
 #include "tools/layers/layermaps.h"
 #include "tools/offscreen/offscreen_gl.h"
 
@@ -74,9 +75,15 @@ std::string Fmt(const char* format, double a, double b = 0, double c = 0) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     float probe = 7;
-    if (args.size() == 4 && args[2] == "--probe") probe = std::stof(args[3]), args.resize(2);
+    if (args.size() == 4 && args[2] == "--probe" && TryStrToFloat(args[3], probe) && probe > 0) args.resize(2);
     if (args.size() != 2) {
-        std::fprintf(stderr, "usage: keldorin-layers ROOMDIR OUTDIR [--probe P]\n");
+        std::fprintf(stderr, "usage: keldorin-layers ROOMDIR OUTDIR [--probe P]   (P above 0, half the character's height)\n");
+        return 2;
+    }
+    // The program's reader ends the process with a message box on a file it cannot read;
+    // say it here first. keldorin-check names whatever else is wrong with the file.
+    if (!fs::is_regular_file(fs::path(args[0]) / "model.nft")) {
+        std::fprintf(stderr, "keldorin-layers: %s holds no model.nft\n", args[0].c_str());
         return 2;
     }
     const fs::path out = args[1];
