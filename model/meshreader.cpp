@@ -5,15 +5,11 @@
 #include <unordered_map>
 
 #include "model/BMP.h"
-#include "model/_StrMan.h"
 #include "platform/fatal.h"
 #include "platform/numconv.h"
 #include "platform/textfile.h"
 
 namespace {
-
-// Fields of a line are separated by spaces only.
-const std::string kSpace = " ";
 
 const char* const kUntextured = "NOTEXTURE";
 
@@ -48,18 +44,21 @@ void ReadVertexBlock(TMeshReader& r) {
     for (int32_t i = 0; i < count; ++i) {
         if (verts.size() == static_cast<size_t>(INT32_MAX)) Malformed(r.in, r.in.file.lineNumber, "too many vertices");
         TVert& v = verts.emplace_back();
-        const std::string& position = NextLine(r.in);
-        v.x = RealWord(position, 1);
-        v.y = RealWord(position, 2);
-        v.z = RealWord(position, 3);
+        float position[3];
+        RealWords(NextLine(r.in), 1, 3, position);
+        v.x = position[0];
+        v.y = position[1];
+        v.z = position[2];
+        TWords words;
         int32_t weights = NextInt(r.in);
         CheckAtLeast(r, weights, 0, "weight count");
-        v.weights.reserve(std::min<size_t>(static_cast<size_t>(weights), TextLinesLeft(r.in.file)));
+        // A weight line that converts takes at least four bytes ("0 0" and its end).
+        v.weights.reserve(std::min<size_t>(static_cast<size_t>(weights), TextBytesLeft(r.in.file) / 4));
         for (int32_t j = 0; j < weights; ++j) {
-            const std::string& line = NextLine(r.in);
+            SplitWords(NextLine(r.in), words);
             TWeight& w = v.weights.emplace_back();
-            w.node = StrToInt(GetWord(line, kSpace, 1));
-            w.weight = RealWord(line, 2);
+            w.node = StrToInt(Word(words, 1));
+            w.weight = RealWord(words, 2);
         }
     }
 }
@@ -81,16 +80,9 @@ void ReadFace(TMeshReader& r) {
         face.vertIdx[j] = check.index[j] >= 0 && check.index[j] <= INT32_MAX ? static_cast<int32_t>(check.index[j]) : -1;
     }
     if (count > 0) r.corners.push_back(check);
-    for (int32_t j = 0; j < count; ++j) {
-        const std::string& line = NextLine(r.in);
-        for (uint8_t k = 0; k < 3; ++k) face.normals[j][k] = RealWord(line, static_cast<uint8_t>(k + 1));
-    }
+    for (int32_t j = 0; j < count; ++j) RealWords(NextLine(r.in), 1, 3, face.normals[j]);
     if (!face.textured) return;
-    for (int32_t j = 0; j < count; ++j) {
-        const std::string& line = NextLine(r.in);
-        face.texCoords[j][0] = RealWord(line, 1);
-        face.texCoords[j][1] = RealWord(line, 2);
-    }
+    for (int32_t j = 0; j < count; ++j) RealWords(NextLine(r.in), 1, 2, face.texCoords[j]);
 }
 
 // A face may come before its vertex block, so corners are judged against the final list.
@@ -127,7 +119,7 @@ void LoadMesh(const std::string& dir, const std::string& fileName, TModel& model
     TMeshReader r{TModelFile{}, &model, 0, {}};
     OpenModelFile(r.in, dir, fileName);
     do {
-        const std::string& line = NextLine(r.in);
+        std::string_view line = NextLine(r.in);
         if (line == "verts")
             ReadVertexBlock(r);
         else if (line == "face")
@@ -158,15 +150,44 @@ void OpenModelFile(TModelFile& in, const std::string& dir, const std::string& fi
     if (code != 0) RaiseFatal("EInOutError", InOutErrorText(code));
 }
 
-const std::string& NextLine(TModelFile& in) {
-    TextReadLine(in.file, in.line);
-    TrimInPlace(in.line);
+std::string_view NextLine(TModelFile& in) {
+    in.line = TrimView(TextNextLine(in.file, in.scratch));
     return in.line;
 }
 
 int32_t NextInt(TModelFile& in) { return StrToInt(NextLine(in)); }
 
-float RealWord(const std::string& line, uint8_t word) { return StrToFloat(GetWord(line, kSpace, word)); }
+void SplitWords(std::string_view line, TWords& words) {
+    words.count = 0;
+    const size_t size = line.size();
+    size_t i = 0;
+    while (words.count < kMaxWords) {
+        while (i < size && line[i] == ' ') ++i;
+        if (i == size) break;
+        size_t start = i;
+        while (i < size && line[i] != ' ') ++i;
+        words.word[words.count++] = line.substr(start, i - start);
+    }
+}
+
+std::string_view Word(const TWords& words, int n) { return n >= 1 && n <= words.count ? words.word[n - 1] : std::string_view(); }
+
+float RealWord(const TWords& words, int n) { return StrToFloat(Word(words, n)); }
+
+void RealWords(std::string_view line, int first, int count, float* out) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    int n = 0, done = 0;
+    while (done < count) {
+        while (p != end && *p == ' ') ++p;
+        if (p == end) break;
+        const char* start = p;
+        while (p != end && *p != ' ') ++p;
+        if (++n >= first) out[done++] = StrToFloat(std::string_view(start, static_cast<size_t>(p - start)));
+    }
+    // A missing word converts as "", which ends the program as any bad number does.
+    for (; done < count; ++done) out[done] = StrToFloat(std::string_view());
+}
 
 void Malformed(const TModelFile& in, size_t line, const std::string& what) {
     std::string where = line == 0 ? in.path : in.path + ", line " + std::to_string(line);

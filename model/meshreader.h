@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "model/render.h"
 #include "platform/textfile.h"
@@ -42,7 +43,8 @@ float ModelBound(const TModel& model, int axis, int mode);
 // One model file being read.
 struct TModelFile {
     TTextFile file;
-    std::string line;  // the line read last
+    std::string scratch;    // a line that had to be copied (see TextNextLine)
+    std::string_view line;  // the line read last, trimmed
     std::string path;
 };
 
@@ -52,13 +54,29 @@ void OpenModelFile(TModelFile& in, const std::string& dir, const std::string& fi
 
 // The next line, trimmed of codes 0 to 32 at both ends; "" past the end. Valid until the
 // next read.
-const std::string& NextLine(TModelFile& in);
+std::string_view NextLine(TModelFile& in);
 
 // The next line converted whole as an integer.
 int32_t NextInt(TModelFile& in);
 
-// Word n of a line (words split at spaces only) converted as a real.
-float RealWord(const std::string& line, uint8_t word);
+// The first kMaxWords words of a line, split at spaces only (a tab is part of a word), as
+// views into the line: word n here is GetWord(line, " ", n).
+const int kMaxWords = 7;
+struct TWords {
+    std::string_view word[kMaxWords];
+    int count;
+};
+void SplitWords(std::string_view line, TWords& words);
+
+// Word n, counted from 1, or "" when the line has fewer.
+std::string_view Word(const TWords& words, int n);
+
+// Word n converted as a real.
+float RealWord(const TWords& words, int n);
+
+// Words first to first + count - 1 of a line converted as reals into out, in order: the same
+// values and the same first failure as RealWord on each in turn, without splitting first.
+void RealWords(std::string_view line, int first, int count, float* out);
 
 // Ends the program with "<path>, line <n>: <what>", or "<path>: <what>" for line 0.
 [[noreturn]] void Malformed(const TModelFile& in, size_t line, const std::string& what);

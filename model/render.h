@@ -10,13 +10,7 @@
 // they accept: face counts are 0..4 and corner indices lie inside verts; weight nodes lie
 // in 0..nodeCount-1; a node's parent is -1 or an earlier node; every key frame holds
 // nodeCount node states; baseVerts has the length of verts once the skeleton is loaded.
-//
-// DrawModel sends every face in immediate mode in the model's own coordinates (z up).
-// DrawModelForCapture sends the same faces turned for the height-field capture: a vertex
-// (x, y, z) goes out as (-x, z, y), a normal likewise (a proper rotation, so windings and
-// culling are unchanged). Textured faces are drawn unlit with their texture, untextured
-// faces lit by light 0 in the default material. Both need a current GL context and leave
-// the matrix stacks alone; the texture/lighting state afterwards is the last face's.
+
 #pragma once
 
 #include <cstdint>
@@ -91,5 +85,13 @@ struct TModel {
     float height;
 };
 
+// Both drawings need a current GL context and leave the matrix stacks alone. Textured faces
+// are drawn unlit with their texture, untextured faces lit by light 0 in the default
+// material; the texture and lighting state afterwards is the last face's.
+
+// Sends every face in immediate mode in the model's own coordinates (z up).
 void DrawModel(const TModel& model);
+
+// Sends the same faces turned for the height-field capture: a vertex (x, y, z) goes out as
+// (-x, z, y), a normal likewise (a proper rotation, so windings and culling are unchanged).
 void DrawModelForCapture(const TModel& model);

@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "model/_StrMan.h"
 #include "model/meshreader.h"
 #include "platform/fatal.h"
 #include "platform/numconv.h"
 #include "platform/textfile.h"
 
 namespace {
-
-// Fields of a line are separated by spaces only.
-const std::string kSpace = " ";
 
 // The shortest node line of a frame that converts: seven one-character words, a line end.
 const size_t kLeastNodeLine = 14;
@@ -55,11 +51,12 @@ void ReadAction(TSkelReader& r) {
 void ReadNodes(TSkelReader& r) {
     TSkelAnim& anim = r.model->anim;
     for (int32_t k = 0; k < anim.nodeCount; ++k) {
-        const std::string& line = NextLine(r.in);
+        TWords words;
+        SplitWords(NextLine(r.in), words);
         if (anim.nodes.size() <= static_cast<size_t>(k)) anim.nodes.emplace_back();
         TNode& node = anim.nodes[static_cast<size_t>(k)];
-        node.name = GetWord(line, kSpace, 2);
-        node.parent = StrToInt(GetWord(line, kSpace, 3));
+        node.name = Word(words, 2);
+        node.parent = StrToInt(Word(words, 3));
         // World matrices are built in list order, so a parent must come first.
         if (node.parent != -1 && (node.parent < 0 || node.parent >= k))
             Malformed(r.in, r.in.file.lineNumber, "node " + std::to_string(k) + " has parent " +
@@ -79,14 +76,15 @@ void ReadFrames(TSkelReader& r) {
         // Room for the states only as far as the rest of the file can hold their lines.
         frame.nodes.reserve(std::min(nodeCount, TextBytesLeft(r.in.file) / kLeastNodeLine));
         for (size_t k = 0; k < nodeCount; ++k) {
-            const std::string& line = NextLine(r.in);
+            float values[6];
+            RealWords(NextLine(r.in), 2, 6, values);
             TNodeState& state = frame.nodes.emplace_back();
-            state.pos = {RealWord(line, 2), RealWord(line, 3), RealWord(line, 4)};
-            state.rot = {RealWord(line, 5), RealWord(line, 6), RealWord(line, 7)};
+            state.pos = {values[0], values[1], values[2]};
+            state.rot = {values[3], values[4], values[5]};
         }
         // Two lines of the exporter's own, not ours to read.
-        TextReadLine(r.in.file, r.in.line);
-        TextReadLine(r.in.file, r.in.line);
+        TextNextLine(r.in.file, r.in.scratch);
+        TextNextLine(r.in.file, r.in.scratch);
     }
 }
 
@@ -162,7 +160,7 @@ void LoadSkeleton(const std::string& dir, const std::string& fileName, TModel& m
     TSkelReader r{TModelFile{}, &model, {}, false};
     OpenModelFile(r.in, dir, fileName);
     do {
-        const std::string& line = NextLine(r.in);
+        std::string_view line = NextLine(r.in);
         if (line == "action")
             ReadAction(r);
         else if (line == "nodes")

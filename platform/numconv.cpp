@@ -1,13 +1,16 @@
 #include "platform/numconv.h"
 
+#include <cfloat>
 #include <charconv>
+#include <cstring>
 #include <limits>
+#include <string>
 
 #include "platform/fatal.h"
 
 char DecimalSeparator = '.';
 
-bool TryStrToInt(const std::string& text, int32_t& value) {
+bool TryStrToInt(std::string_view text, int32_t& value) {
     const char* p = text.data();
     const char* end = p + text.size();
     bool negative = false;
@@ -38,7 +41,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // number too large for a float from one too small; it means nothing when every digit is
 // zero. plain tells whether from_chars can read the text as it stands (no '+', '.' as
 // the separator).
-bool ScanReal(const std::string& text, int64_t& magnitude, bool& plain) {
+bool ScanReal(std::string_view text, int64_t& magnitude, bool& plain) {
     size_t i = 0;
     const size_t size = text.size();
     plain = DecimalSeparator == '.';
@@ -84,21 +87,83 @@ bool ScanReal(const std::string& text, int64_t& magnitude, bool& plain) {
     return true;
 }
 
+// Powers of ten that a double holds exactly.
+const double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The fast path: true when it has converted the text, false when the plain path must judge
+// it (any text outside the common shape, and values where the shortcut might not round as
+// the plain path does). A significand of at most 2^53 and a power of ten up to 10^22 are
+// both exact doubles, so their one product or quotient is the correctly rounded double of
+// the decimal value; rounding that double to float once more gives the correctly rounded
+// float, unless the double lies exactly halfway between two floats, which is left to the
+// plain path, as are results outside the normal float range.
+inline bool FastReal(std::string_view text, float& value) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    bool negative = false;
+    if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    uint64_t significand = 0;
+    int digits = 0, fractionDigits = 0;
+    for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p, ++digits) significand = significand * 10 + (*p - '0');
+    if (p != end && *p == DecimalSeparator) {
+        for (++p; p != end && static_cast<unsigned>(*p - '0') < 10; ++p, ++digits, ++fractionDigits)
+            significand = significand * 10 + (*p - '0');
+    }
+    // Nineteen digits cannot overflow 64 bits; more go the plain way.
+    if (digits == 0 || digits > 19) return false;
+    int exponent = 0;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool negativeExponent = false;
+        if (p != end && (*p == '-' || *p == '+')) negativeExponent = *p++ == '-';
+        if (p == end) return false;
+        for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p) {
+            exponent = exponent * 10 + (*p - '0');
+            if (exponent > 1000) return false;
+        }
+        if (negativeExponent) exponent = -exponent;
+    }
+    if (p != end) return false;
+    if (significand == 0) {
+        value = negative ? -0.0f : 0.0f;
+        return true;
+    }
+    const int power = exponent - fractionDigits;
+    if (significand > (uint64_t(1) << 53) || power < -22 || power > 22) return false;
+    double exact = static_cast<double>(significand);
+    exact = power >= 0 ? exact * kExactPowersOfTen[power] : exact / kExactPowersOfTen[-power];
+    if (exact < FLT_MIN || exact >= FLT_MAX) return false;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &exact, sizeof bits);
+    // The 29 bits of a double's significand below a float's: 1 followed by zeros is a tie.
+    const uint64_t below = bits & ((uint64_t(1) << 29) - 1);
+    if (below == uint64_t(1) << 28) return false;
+    const float rounded = static_cast<float>(exact);
+    value = negative ? -rounded : rounded;
+    return true;
+}
+
 }  // namespace
 
-bool TryStrToFloat(const std::string& text, float& value) {
+bool TryStrToFloat(std::string_view text, float& value) {
+    if (FastReal(text, value)) return true;
+    return TryStrToFloatPlain(text, value);
+}
+
+bool TryStrToFloatPlain(std::string_view text, float& value) {
     int64_t magnitude = 0;
     bool plain = true;
     if (!ScanReal(text, magnitude, plain)) return false;
-    const std::string* readable = &text;
+    std::string_view readable = text;
     if (!plain) {
         normalised.clear();
         for (char c : text)
             if (c != '+') normalised += c == DecimalSeparator ? '.' : c;
-        readable = &normalised;
+        readable = normalised;
     }
-    const char* first = readable->data();
-    const char* last = first + readable->size();
+    const char* first = readable.data();
+    const char* last = first + readable.size();
     float result = 0.0f;
     auto [ptr, ec] = std::from_chars(first, last, result, std::chars_format::general);
     if (ptr != last) return false;
@@ -113,15 +178,17 @@ bool TryStrToFloat(const std::string& text, float& value) {
     return true;
 }
 
-int32_t StrToInt(const std::string& text) {
+int32_t StrToInt(std::string_view text) {
     int32_t value = 0;
-    if (!TryStrToInt(text, value)) RaiseFatal("EConvertError", "'" + text + "' is not a valid integer value");
+    if (!TryStrToInt(text, value))
+        RaiseFatal("EConvertError", "'" + std::string(text) + "' is not a valid integer value");
     return value;
 }
 
-float StrToFloat(const std::string& text) {
+float StrToFloat(std::string_view text) {
     float value = 0.0f;
-    if (!TryStrToFloat(text, value))
-        RaiseFatal("EConvertError", "'" + text + "' is not a valid floating point value");
+    if (FastReal(text, value)) return value;
+    if (!TryStrToFloatPlain(text, value))
+        RaiseFatal("EConvertError", "'" + std::string(text) + "' is not a valid floating point value");
     return value;
 }

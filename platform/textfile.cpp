@@ -1,7 +1,13 @@
 #include "platform/textfile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/winapi.h"
 
@@ -15,71 +21,124 @@ std::string NativePath(const std::string& path) {
 #endif
 }
 
+namespace {
+
+// The first LF from p on (or end), and whether a CR comes before it: sixteen bytes a step
+// where the processor has SSE2 (the Windows build asks for it too), byte by byte elsewhere.
+const char* FindLineEnd(const char* p, const char* end, bool& cr) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n'), carriageReturn = _mm_set1_epi8('\r');
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+        const unsigned crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, carriageReturn)));
+        if (lfs != 0) {
+            const unsigned at = static_cast<unsigned>(__builtin_ctz(lfs));
+            cr = cr || (crs & ((1u << at) - 1)) != 0;
+            return p + at;
+        }
+        cr = cr || crs != 0;
+        p += 16;
+    }
+#endif
+    for (; p != end && *p != '\n'; ++p) cr = cr || *p == '\r';
+    return p;
+}
+
+size_t CountLineFeeds(const char* p, const char* end) {
+    size_t count = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // The bits of a 16-bit mask counted in place: no popcount instruction is assumed.
+        unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+        bits = bits - ((bits >> 1) & 0x5555u);
+        bits = (bits & 0x3333u) + ((bits >> 2) & 0x3333u);
+        bits = (bits + (bits >> 4)) & 0x0F0Fu;
+        count += (bits + (bits >> 8)) & 0x1Fu;
+    }
+#endif
+    for (; p != end; ++p) count += *p == '\n';
+    return count;
+}
+
+// Reads into file.data from file.size on, growing the buffer only when it fills: sized by the
+// file's own size up front, a file that stays as it is costs its size once; one whose size
+// is unknown or grows while read doubles the buffer, so it costs at most three times.
+int ReadWhole(TTextFile& file, HANDLE handle, size_t capacity) {
+    for (;;) {
+        if (file.size == capacity) {
+            const size_t grown = std::max<size_t>(capacity * 2, size_t(1) << 16);
+            std::unique_ptr<char[]> larger(new char[grown]);
+            if (file.size > 0) std::memcpy(larger.get(), file.data.get(), file.size);
+            file.data = std::move(larger);
+            capacity = grown;
+        }
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(capacity - file.size, size_t(1) << 30));
+        DWORD got = 0;
+        if (!ReadFile(handle, file.data.get() + file.size, want, &got, nullptr)) {
+            int code = static_cast<int>(GetLastError());
+            return code != 0 ? code : 5;
+        }
+        if (got == 0) return 0;
+        file.size += got;
+    }
+}
+
+}  // namespace
+
 int TextOpen(TTextFile& file, const std::string& path) {
-    file.data.clear();
-    file.pos = 0;
+    TextClose(file);
     file.lineNumber = 0;
     file.lineCount = 0;
     HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
-    // Plain sequential reads work on anything, so the size is not asked for: the data comes
-    // in chunks that grow with what has arrived, kept apart and joined once at the end, so
-    // that a file never costs more than twice its size while it is read.
-    std::vector<std::vector<char>> chunks;
-    size_t total = 0;
-    for (size_t chunk = size_t(1) << 16;; chunk = std::min(std::max(chunk, total), size_t(1) << 26)) {
-        std::vector<char> piece(chunk);
-        size_t filled = 0;
-        while (filled < chunk) {
-            DWORD got = 0;
-            if (!ReadFile(handle, piece.data() + filled, static_cast<DWORD>(chunk - filled), &got, nullptr)) {
-                int code = static_cast<int>(GetLastError());
-                CloseHandle(handle);
-                return code != 0 ? code : 5;
-            }
-            if (got == 0) break;
-            filled += got;
-        }
-        piece.resize(filled);
-        piece.shrink_to_fit();
-        total += filled;
-        bool last = filled < chunk;
-        if (filled > 0) chunks.push_back(std::move(piece));
-        if (last) break;
-    }
-    if (chunks.size() == 1) {
-        file.data.swap(chunks[0]);
-    } else {
-        file.data.reserve(total);
-        for (std::vector<char>& piece : chunks) {
-            file.data.insert(file.data.end(), piece.begin(), piece.end());
-            std::vector<char>().swap(piece);
-        }
-    }
+    // One byte more than the size, so that the read that finds the end finds it in place.
+    DWORD high = 0;
+    const DWORD low = GetFileSize(handle, &high);
+    const uint64_t known = low == INVALID_FILE_SIZE ? 0 : (uint64_t(high) << 32 | low);
+    const size_t capacity = known < (size_t(1) << 30) ? static_cast<size_t>(known) + 1 : size_t(1) << 16;
+    file.data.reset(new char[capacity]);
+    int code = ReadWhole(file, handle, capacity);
     CloseHandle(handle);
+    if (code != 0) {
+        TextClose(file);
+        return code;
+    }
     // Ctrl+Z marks the end of the data for old DOS editors; what follows it is not text.
-    auto eof = std::find(file.data.begin(), file.data.end(), '\x1a');
-    file.data.erase(eof, file.data.end());
-    file.lineCount = static_cast<size_t>(std::count(file.data.begin(), file.data.end(), '\n'));
-    if (!file.data.empty() && file.data.back() != '\n') ++file.lineCount;
+    if (const void* eof = std::memchr(file.data.get(), '\x1a', file.size))
+        file.size = static_cast<size_t>(static_cast<const char*>(eof) - file.data.get());
+    const char* const data = file.data.get();
+    file.lineCount = CountLineFeeds(data, data + file.size) + (file.size > 0 && data[file.size - 1] != '\n');
     return 0;
 }
 
-bool TextEof(const TTextFile& file) { return file.pos >= file.data.size(); }
+bool TextEof(const TTextFile& file) { return file.pos >= file.size; }
+
+std::string_view TextNextLine(TTextFile& file, std::string& scratch) {
+    ++file.lineNumber;
+    if (file.pos >= file.size) return {};
+    const char* const start = file.data.get() + file.pos;
+    const char* const end = file.data.get() + file.size;
+    bool cr = false;
+    const char* p = FindLineEnd(start, end, cr);
+    size_t length = static_cast<size_t>(p - start);
+    file.pos += p != end ? length + 1 : length;
+    // A CR ends nothing by itself: the one before LF belongs to the line end, a lone one is dropped.
+    if (!cr) return std::string_view(start, length);
+    if (start[length - 1] == '\r') --length;
+    if (std::memchr(start, '\r', length) == nullptr) return std::string_view(start, length);
+    scratch.clear();
+    for (size_t i = 0; i < length; ++i)
+        if (start[i] != '\r') scratch += start[i];
+    return scratch;
+}
 
 void TextReadLine(TTextFile& file, std::string& line) {
-    ++file.lineNumber;
-    line.clear();
-    size_t size = file.data.size();
-    if (file.pos >= size) return;
-    const char* start = file.data.data() + file.pos;
-    const void* lf = std::memchr(start, '\n', size - file.pos);
-    size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - file.data.data()) : size;
-    line.assign(start, end - file.pos);
-    file.pos = lf ? end + 1 : end;
-    // A CR ends nothing by itself: the one before LF belongs to the line end, a lone one is dropped.
-    if (line.find('\r') != std::string::npos) line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+    std::string_view view = TextNextLine(file, line);
+    if (view.data() != line.data()) line.assign(view);
 }
 
 std::string TextReadLine(TTextFile& file) {
@@ -92,12 +151,19 @@ size_t TextLinesLeft(const TTextFile& file) {
     return file.lineNumber < file.lineCount ? file.lineCount - file.lineNumber : 0;
 }
 
-size_t TextBytesLeft(const TTextFile& file) { return file.pos < file.data.size() ? file.data.size() - file.pos : 0; }
+size_t TextBytesLeft(const TTextFile& file) { return file.pos < file.size ? file.size - file.pos : 0; }
 
 void TextClose(TTextFile& file) {
-    file.data.clear();
-    file.data.shrink_to_fit();
+    file.data.reset();
+    file.size = 0;
     file.pos = 0;
+}
+
+std::string_view TrimView(std::string_view line) {
+    size_t first = 0, last = line.size();
+    while (first < last && static_cast<unsigned char>(line[first]) <= 32) ++first;
+    while (last > first && static_cast<unsigned char>(line[last - 1]) <= 32) --last;
+    return line.substr(first, last - first);
 }
 
 void TrimInPlace(std::string& line) {
@@ -108,8 +174,4 @@ void TrimInPlace(std::string& line) {
     if (first > 0) line.erase(0, first);
 }
 
-std::string Trim(const std::string& line) {
-    std::string trimmed = line;
-    TrimInPlace(trimmed);
-    return trimmed;
-}
+std::string Trim(const std::string& line) { return std::string(TrimView(line)); }

@@ -86,6 +86,18 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD access, DWORD, void*, DWORD dispositio
     return new TFileRecord{fd};
 }
 
+DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh) {
+    struct stat info;
+    if (file == nullptr || file == INVALID_HANDLE_VALUE || fstat(static_cast<TFileRecord*>(file)->fd, &info) != 0) {
+        lastError = kInvalidHandle;
+        return INVALID_FILE_SIZE;
+    }
+    const uint64_t size = static_cast<uint64_t>(info.st_size);
+    if (fileSizeHigh) *fileSizeHigh = static_cast<DWORD>(size >> 32);
+    lastError = 0;
+    return static_cast<DWORD>(size);
+}
+
 BOOL ReadFile(HANDLE file, void* buffer, DWORD bytesToRead, LPDWORD bytesRead, void*) {
     if (bytesRead) *bytesRead = 0;
     if (file == nullptr || file == INVALID_HANDLE_VALUE) {

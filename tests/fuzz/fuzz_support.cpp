@@ -47,5 +47,6 @@ std::string WriteFuzzFile(const std::string& name, const uint8_t* data, size_t s
 void Expect(bool holds, const char* what) {
     if (holds) return;
     std::fprintf(stderr, "broken promise: %s\n", what);
+    RemoveFuzzDir();  // abort runs no exit handlers
     std::abort();
 }

@@ -157,8 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Render, RenderNormalsTest,
                          ::testing::Values(NormalCase{"drawUp", false, 0, 0, 1, true},
                                            NormalCase{"drawAcross", false, 0, 1, 0, false},
                                            NormalCase{"captureUpBecomesAcross", true, 0, 0, 1, false},
-                                           NormalCase{"captureAcrossBecomesUp", true, 0, 1, 0, true},
-                                           NormalCase{"captureXIsNegated", true, -1, 0, 0, false}),
+                                           NormalCase{"captureAcrossBecomesUp", true, 0, 1, 0, true}),
                          [](const ::testing::TestParamInfo<NormalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RenderTest, CaptureNegatesTheNormalsX) {

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "platform/fatal.h"
 
@@ -172,6 +175,77 @@ TEST(NumConvTest, SeparatorFollowsDecimalSeparator) {
         if (c.valid) {
             EXPECT_EQ(value, c.value) << "'" << c.text << "'";
             EXPECT_EQ(std::signbit(value), std::signbit(c.value)) << "'" << c.text << "'";
+        }
+    }
+    DecimalSeparator = '.';
+}
+
+// The fast conversion against the plain one on texts of every shape the format allows, and
+// many it does not: the same verdict and the same bits, with '.' and with ','.
+void ExpectSameAsPlain(const std::string& text) {
+    float fast = 123.0f, plain = 123.0f;
+    const bool fastValid = TryStrToFloat(text, fast), plainValid = TryStrToFloatPlain(text, plain);
+    ASSERT_EQ(fastValid, plainValid) << "'" << text << "'";
+    uint32_t fastBits, plainBits;
+    std::memcpy(&fastBits, &fast, 4);
+    std::memcpy(&plainBits, &plain, 4);
+    ASSERT_EQ(fastBits, plainBits) << "'" << text << "'";
+}
+
+std::string Printed(const char* format, double value) {
+    char text[96];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+TEST(NumConvTest, FastRealsMatchThePlainConversion) {
+    std::mt19937_64 random(2024);
+    std::vector<std::string> texts = {"0", "-0", "+0", "0.0", "-0.0e5", "00000", ".0", "0.", "1", "-1", "16777216",
+                                      "16777217", "16777218", "16777219", "9007199254740992", "9007199254740993",
+                                      "9999999999999999999", "10000000000000000000", "1e22", "1e23", "1e-22", "1e-23",
+                                      "3.4028235e38", "3.4028236e38", "3.40282357e38", "1.17549435e-38", "1.1754942e-38",
+                                      "1.401298464e-45", "7e-46", "0.1", "0.2", "0.3", "1e", "1e+", "e1", "1.5.", "--1",
+                                      "+-1", "1e1000", "1e-1000", "12345678901234567890", ".", "", "+", "-", "1 ", " 1"};
+    // Every float that lies halfway between two neighbours, written out exactly, and just beside it.
+    for (int i = 0; i < 20000; ++i) {
+        uint32_t bits = static_cast<uint32_t>(random()) & 0x7F7FFFFFu;
+        float low;
+        std::memcpy(&low, &bits, 4);
+        if (!std::isfinite(low)) continue;
+        const double high = std::nextafter(low, INFINITY);
+        const double half = (static_cast<double>(low) + high) / 2;
+        texts.push_back(Printed("%.60g", half));
+        texts.push_back(Printed("%.17g", half));
+        texts.push_back(Printed("%.9g", low));
+        texts.push_back(Printed("%.8e", low));
+    }
+    // Decimal texts of random digits with the point anywhere, and short exponents.
+    const char* const pieces[] = {"", "-", "+"};
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = pieces[random() % 3];
+        const int digits = 1 + static_cast<int>(random() % 22), point = static_cast<int>(random() % (digits + 2)) - 1;
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 3 == 0) text += (random() % 2 ? "e" : "E") + std::string(pieces[random() % 3]) +
+                                      std::to_string(random() % 60);
+        texts.push_back(text);
+    }
+    // Short texts over the alphabet of numbers, most of them no number at all.
+    const std::string alphabet = "0123456789.,eE+- x";
+    for (int i = 0; i < 100000; ++i) {
+        std::string text;
+        for (int n = 1 + static_cast<int>(random() % 8); n > 0; --n) text += alphabet[random() % alphabet.size()];
+        texts.push_back(text);
+    }
+    for (char separator : {'.', ','}) {
+        DecimalSeparator = separator;
+        for (std::string text : texts) {
+            if (separator == ',')
+                for (char& c : text)
+                    if (c == '.') c = ',';
+            ExpectSameAsPlain(text);
         }
     }
     DecimalSeparator = '.';

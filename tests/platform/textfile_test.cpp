@@ -43,6 +43,12 @@ TEST_P(LineRulesTest, SplitsAsTheFormatSays) {
     EXPECT_EQ(file.lineCount, c.lines.size());
     EXPECT_EQ(ReadAllLines(file), c.lines);
     EXPECT_EQ(file.lineNumber, c.lines.size());
+    // The views give the same lines.
+    ASSERT_EQ(TextOpen(file, path), 0);
+    std::vector<std::string> viewed;
+    std::string scratch;
+    while (!TextEof(file)) viewed.emplace_back(TextNextLine(file, scratch));
+    EXPECT_EQ(viewed, c.lines);
     TextClose(file);
 }
 
@@ -57,7 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"ctrlZEnds", "a\nb\x1a" "c\nd\n", {"a", "b"}},
                       LineCase{"ctrlZFirst", "\x1a" "a\n", {}},
                       LineCase{"empty", "", {}},
-                      LineCase{"nulKept", std::string("a\0b\n", 4), {std::string("a\0b", 3)}}),
+                      LineCase{"nulKept", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
+                      // Past sixteen bytes, where lines are searched a block at a time.
+                      LineCase{"longLines", "0123456789abcdefXYZ\r\n0123456789abcdef\rghij\n0123456789abcde\n\r"
+                                            "0123456789abcdef\n0123456789abcdef0123456789abcdefg",
+                               {"0123456789abcdefXYZ", "0123456789abcdefghij", "0123456789abcde", "0123456789abcdef",
+                                "0123456789abcdef0123456789abcdefg"}}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 TEST(TextFileTest, ReadingPastTheEndGivesEmptyLinesAndCountsOn) {

@@ -38,6 +38,26 @@ TEST(WinBaseTest, SequentialReadsThenAShortOneAtTheEnd) {
     EXPECT_TRUE(CloseHandle(file));
 }
 
+TEST(WinBaseTest, FileSizeInTwoHalves) {
+    const std::string dir = FreshDir();
+    for (size_t size : {size_t(0), size_t(1), size_t(70001)}) {
+        const std::string path = dir + "sized.bin";
+        std::ofstream(path, std::ios::binary) << std::string(size, 'x');
+        HANDLE file = OpenForReading(path);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD high = 99;
+        EXPECT_EQ(GetFileSize(file, &high), size);
+        EXPECT_EQ(high, 0u);
+        char byte;
+        DWORD got = 0;
+        ReadFile(file, &byte, 1, &got, nullptr);
+        EXPECT_EQ(GetFileSize(file, nullptr), size) << "reading does not change the size";
+        CloseHandle(file);
+    }
+    EXPECT_EQ(GetFileSize(INVALID_HANDLE_VALUE, nullptr), INVALID_FILE_SIZE);
+    EXPECT_EQ(GetLastError(), 6u);
+}
+
 TEST(WinBaseTest, OpenFailuresSetWindowsCodes) {
     std::string dir = FreshDir();
     struct Case {
