@@ -3,13 +3,13 @@
 // Needs the generated run folder (the kd_assets target): <binary>/../run, or the folder
 // named by KD_RUN_DIR. The start-up (loading and the 90-step capture) runs once, outside
 // every measurement. Two views of a frame:
-//   GameFrame      the whole frame, drawing included, finished with glFinish as a buffer
-//                  swap would be; its time is mostly the GL driver's (llvmpipe here).
-//   FrameGameWork  only the game's own work in a frame: walking, the camera (gluLookAt is
-//                  a matrix product), the animation, the separation and both collision
-//                  calls, at 16 ms frames, walking in circles through the room.
+//   GameFrame   the whole frame, drawing included, finished with glFinish as a buffer
+//               swap would be; its time is mostly the GL driver's (llvmpipe here).
+//   GameUpdate  only the game's own work in a frame, as GameFrame does it: GameInput (the
+//               keys walk and turn the player) and GameUpdate (the camera, whose gluLookAt is
+//               a matrix product, the animation, the separation, both push-outs and keeping
+//               the camera in the room), at 16 ms frames.
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -17,10 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <string>
 
-#include "anim/player.h"
-#include "collide/_vec2d.h"
 #include "collide/heightfield.h"
 #include "game/camera.h"
 #include "game/game.h"
@@ -30,6 +27,8 @@
 #include "shell/shell.h"
 
 namespace {
+
+const int kLeft = 37, kUp = 38, kDown = 40;
 
 TKeyArray keys = {};
 
@@ -60,71 +59,78 @@ bool StartGame() {
     return started;
 }
 
+void ReleaseKeys() {
+    for (auto& k : keys) k = 0;
+}
+
 void BM_GameFrame(benchmark::State& state) {
     if (!StartGame()) {
         state.SkipWithError("no shipped room and character");
         return;
     }
     // Walk in circles: up and left held.
-    keys[38] = 1;
-    keys[37] = 1;
+    keys[kUp] = 1;
+    keys[kLeft] = 1;
     for (auto _ : state) {
         GameFrame();
         glFinish();
     }
-    keys[38] = keys[37] = 0;
+    ReleaseKeys();
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// One frame of the game's own work; turning or not, as the arrow keys would.
-void GameWork(bool turning, int64_t& passes) {
-    const float frameTime = 16.0f;
-    CameraFrameTime = AnimFrameTime = CollisionFrameTime = frameTime;
-    TGameObj& p = playerObj;
-    const double r = p.angle * 3.14 / 180.0;
-    p.x = static_cast<float>(p.x + std::cos(r) * (0.022 * frameTime));
-    p.y = static_cast<float>(p.y + std::sin(r) * (0.022 * frameTime));
-    if (turning) p.angle = static_cast<float>(p.angle + 0.022 * frameTime * 10.0);
-    glLoadIdentity();
-    ChaseCamera(p.x, p.y, p.groundZ, p.angle);
-    AnimateModel(p.model, 0);
-    TVec2 a = {p.x, p.y};
-    TVec2 b = {cameraEye.x, cameraEye.y};
-    SeparateCircles(a, b, 5.0f, 5.0f, 0, -1);
-    cameraEye.x = b.x;
-    cameraEye.y = b.y;
-    CollideHeightField(PushKernel, p.x, p.groundZ, p.z, p.y, p.model.height);
-    passes += CollidePasses;
-    float g = p.groundZ, s = g;
-    CollideHeightField(PushKernel, cameraEye.x, g, s, cameraEye.y, p.model.height);
-    passes += CollidePasses;
-}
+struct TScene {
+    const char* label;
+    float x, y, angle;
+    int keysHeld[2];
+    int warmUpFrames;
+};
 
-// Argument 0: walking in circles on open floor; 1: pressing on along +x into whatever
-// stops the walk first (a wall, the stage), where the collision makes several passes.
-void BM_FrameGameWork(benchmark::State& state) {
+// 0: walking in circles on open floor; 1: pressing on along +x into whatever stops the walk
+// first (a wall, the stage), where the push-outs make several passes; 2: walking backwards
+// into the north-west corner, where the camera is held in the room every frame.
+const TScene kScenes[] = {
+    {"circles", 0.0f, 0.0f, 0.0f, {kUp, kLeft}, 0},
+    {"into a wall", 0.0f, 0.0f, 0.0f, {kUp, 0}, 800},
+    {"backing into a corner", -60.0f, 80.0f, -45.0f, {kDown, 0}, 300},
+};
+
+void BM_GameUpdate(benchmark::State& state) {
     if (!StartGame()) {
         state.SkipWithError("no shipped room and character");
         return;
     }
-    const bool intoWall = state.range(0) == 1;
-    playerObj.x = playerObj.y = 0.0f;
-    playerObj.angle = 0.0f;
-    cameraEye = {-15.0f, 0.0f, playerObj.groundZ + 10.0f};
+    const TScene& scene = kScenes[state.range(0)];
+    const float frameTime = 16.0f;
+    playerObj.x = scene.x;
+    playerObj.y = scene.y;
+    playerObj.angle = scene.angle;
+    GameUpdate(0.0f);  // the ground under the new place
+    const double r = scene.angle * 3.14 / 180.0;
+    cameraEye = {static_cast<float>(scene.x - 15 * std::cos(r)), static_cast<float>(scene.y - 15 * std::sin(r)),
+                 playerObj.groundZ + 10.0f};
+    ReleaseKeys();
+    for (int k : scene.keysHeld) keys[k] = k != 0;
+    for (int i = 0; i < scene.warmUpFrames; ++i) {
+        GameInput();
+        GameUpdate(frameTime);
+    }
+    const int32_t keptBefore = CameraKeptInRoom;
     int64_t passes = 0;
-    if (intoWall)
-        for (int i = 0; i < 800; ++i) GameWork(false, passes);
-    passes = 0;
     for (auto _ : state) {
-        GameWork(!intoWall, passes);
+        GameInput();
+        GameUpdate(frameTime);
+        passes += CollidePasses;
         benchmark::DoNotOptimize(playerObj);
         benchmark::DoNotOptimize(cameraEye);
     }
-    state.counters["passes/frame"] =
-        benchmark::Counter(static_cast<double>(passes) / static_cast<double>(state.iterations()));
-    state.counters["x"] = playerObj.x;
+    const double frames = static_cast<double>(state.iterations());
+    state.SetLabel(scene.label);
+    state.counters["camera passes/frame"] = benchmark::Counter(static_cast<double>(passes) / frames);
+    state.counters["camera kept/frame"] = benchmark::Counter((CameraKeptInRoom - keptBefore) / frames);
+    ReleaseKeys();
 }
-BENCHMARK(BM_FrameGameWork)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameUpdate)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -217,6 +217,13 @@ static bool GridIndex(double along, int32_t& index) {
     return true;
 }
 
+bool LayerSample(int32_t layer, float x, float y, float& depth) {
+    int32_t row, col;
+    if (layer < 0 || layer >= kLayerCount || !GridIndex(-2.0 * x, row) || !GridIndex(2.0 * y, col)) return false;
+    depth = HeightLayers[layer].depth[row * kGridSize + col];
+    return true;
+}
+
 // Passes that repeat a recorded pass one after another, at the same cell and layer (so with
 // the same ground, probe and layer each time), where the pass shifts x and y by a fixed
 // amount: k of them are k shifts, as long as the point stays in the cell and in the

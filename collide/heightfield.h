@@ -35,6 +35,11 @@ void BuildPushKernel(TPushKernel& kernel, int32_t diameter);
 // levels, and 9 when no level is above.
 int32_t PickLayer(float height);
 
+// Reads the sample of that layer in the grid cell the resolver takes for world (x, y): 1
+// where nothing was drawn below the layer's level. False, with depth untouched, when the
+// cell is off the grid or there is no such layer.
+bool LayerSample(int32_t layer, float x, float y, float& depth);
+
 // Eases the drawn height z toward the ground height it was given (by CollisionFrameTime /
 // 100: unchanged at 0 ms, landed at 100 ms), then runs passes, at most 100. A pass finds
 // the point's grid cell (row from world x, +150 -> 0 .. -150 -> 767; column from world y,

@@ -54,7 +54,8 @@ static void LoadPlayer() {
     TModel& model = playerObj.model;
     LoadMesh(kPlayerDir, kPlayerFile, model);
     LoadSkeleton(kPlayerDir, kPlayerFile, model);
-    // The walk cycle is forced to 10 frames, so those frames must all be stored.
+    // The skeleton reader accepts a mesh without any skeleton sections (no weights, no
+    // action); the walk cycle needs action 0, forced to 10 frames, all of them stored.
     if (model.anim.actions.empty()) BadModelFile(std::string(kPlayerDir) + kPlayerFile, "no action in the file");
     TAction& walk = model.anim.actions[kWalkAction];
     if (walk.frames.size() < static_cast<size_t>(kWalkFrames))
@@ -99,15 +100,13 @@ static void WalkAndTurn() {
     if (KeyHeld(kKeyRight)) p.angle = static_cast<float>(p.angle - kWalkRate * f * kTurnFactor);
 }
 
-static void MeasureFrameTime() {
+static float MeasuredFrameTime() {
     float d = static_cast<float>(TimerDelta());
     if (d > kFrameTimeLimit) d = kFrameTimeLimit;
     // The timer can hand back its first raw reading, which is negative as a signed number
     // after 2^31 ms of uptime; time never runs backwards for walking or smoothing.
     if (d < 0.0f) d = 0.0f;
-    CameraFrameTime = d;
-    AnimFrameTime = d;
-    CollisionFrameTime = d;
+    return d;
 }
 
 // Only the camera moves: the player's flag is 0, the camera's -1.
@@ -130,18 +129,68 @@ static void ResolveAgainstRoom() {
     CollideHeightField(PushKernel, cameraEye.x, ground, scratch, cameraEye.y, probe);
 }
 
-void GameFrame() {
-    if (!startupDone) StartUp();
+int32_t CameraKeptInRoom = 0;
 
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+// Whether anything at all was captured under (x, y). Nothing is drawn outside the room's
+// walls, so there no layer holds a surface; inside every spot has one at some height (a
+// single layer can see nothing where all it has below is out of its reach: the top of the
+// stairs, seen from the floor's layer).
+static bool InRoom(float x, float y) {
+    for (int32_t layer = 0; layer < kLayerCount; ++layer) {
+        float depth = 1.0f;
+        if (LayerSample(layer, x, y, depth) && depth < 1.0f) return true;
+    }
+    return false;
+}
+
+// Pushed off the player into a corner, the camera can be shoved through the walls, and its
+// push-out then drives it further out: in a cell with nothing under it the floor inside
+// counts as a wall. A camera that would end the frame outside the room keeps the place it
+// started the frame at, if that was in the room, so that from the first frame it starts in
+// the room on it never leaves; its height glides on. Every other frame is left as it was.
+static void KeepCameraInRoom(float startX, float startY) {
+    if (InRoom(cameraEye.x, cameraEye.y) || !InRoom(startX, startY)) return;
+    cameraEye.x = startX;
+    cameraEye.y = startY;
+    ++CameraKeptInRoom;
+}
+
+void GameInput() { WalkAndTurn(); }
+
+void GameUpdate(float frameTime) {
+    CameraFrameTime = frameTime;
+    AnimFrameTime = frameTime;
+    CollisionFrameTime = frameTime;
+    const float startX = cameraEye.x, startY = cameraEye.y;
     glLoadIdentity();
-    WalkAndTurn();
-    MeasureFrameTime();
     ChaseCamera(playerObj.x, playerObj.y, playerObj.groundZ, playerObj.angle);
-    DrawModel(sceneObj.model);
     AnimateModel(playerObj.model, kWalkAction);
+    // The camera is moved off the player before the walls push it, so that the separation
+    // cannot leave it in a wall; its push-out takes its layer from the player's new ground.
     KeepCameraOffPlayer();
     ResolveAgainstRoom();
+    KeepCameraInRoom(startX, startY);
+}
+
+void GameFrame() {
+    // The order: the keys act on the previous frame's time before this one is measured; the
+    // view is taken before the separation and the push-outs move camera and player, whose
+    // moves show from the next frame on; the drawing shows what the update left.
+
+    // Start-up: once, at the first call, which is the first with a current context.
+    if (!startupDone) StartUp();
+
+    // Input: a key held for one frame moves or turns the player by the frame before's time.
+    GameInput();
+    const float frameTime = MeasuredFrameTime();
+
+    // Update: the camera's view, the walk cycle, and camera and player against each other
+    // and against the walls.
+    GameUpdate(frameTime);
+
+    // Draw: the room and the player at its place and pose, under the view set above.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawModel(sceneObj.model);
     DrawGameObj(playerObj);
     glFlush();
 }

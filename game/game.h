@@ -1,23 +1,38 @@
 // game: the start-up and the per-frame work.
-//
-// GameFrame() is called once per frame with the context current and the modelview matrix
-// mode selected. Its first call loads the room (".\kafe\model.nft"), captures it into the
-// height-field layers, builds the push kernel, loads the character
-// (".\models\characteranimation.nft"), forces the walk cycle to 8 key frames per second and
-// 10 frames, halves the character's height into its step height and starts the timer.
-// Every call then walks and turns the player under the arrow keys, measures the frame time
-// (at most 100 ms), places the chase camera, draws the room, animates the character,
-// separates camera from player, resolves both against the height fields and draws the
-// player. The start-up runs once, flagged, also for a room without faces; it ends the
-// program through the fatal report, naming the file, when the room has no vertex or the
-// character's first action stores fewer than the 10 key frames the walk cycle plays. A
-// frame time the timer reports below 0 counts as 0. A null activeKeys means no key held.
-//
-// GameRestoreContext() is for a freshly created context after a display-mode switch: it
-// uploads the textures again under their names and turns back-face culling on, once the
-// start-up is done. GameShutdown() releases the player's model, then the scene's.
 #pragma once
 
+#include <cstdint>
+
+// The shell's one call per frame, with the context current and the modelview matrix mode
+// selected: the start-up at the first call, then GameInput, the measured frame time (at most
+// 100 ms; a reading below 0 counts as 0), GameUpdate and the drawing of room and player.
+//
+// The start-up runs once, flagged, also for a room without faces. It loads the room
+// (".\kafe\model.nft"), captures it into the height-field layers, builds the push kernel,
+// loads the character (".\models\characteranimation.nft"), forces its walk cycle to 8 key
+// frames per second and 10 frames, halves its height into its step height and starts the
+// timer. It ends the program through the fatal report, naming the file, when the room has
+// no vertex, the character no action, or its first action fewer than the 10 key frames.
 void GameFrame();
+
+// The arrow keys walk and turn the player by the previous frame's time. A null activeKeys
+// means no key held.
+void GameInput();
+
+// One frame's game work after the input, without drawing: frameTime (ms, 0 to 100) becomes
+// the frame time of camera, animation and collision; the identity modelview is loaded and
+// the chase camera sets the view; the walk cycle advances; the camera is pushed off the
+// player, then the player and then the camera out of walls. A camera that would end the
+// frame outside the room (its cell holds no surface in any layer, or is off the grid) keeps
+// the x and y it started the frame with, when those were in the room.
+void GameUpdate(float frameTime);
+
+// Frames in which GameUpdate kept the camera in the room; tests and the benchmark read it.
+extern int32_t CameraKeptInRoom;
+
+// For a freshly created context after a display-mode switch, once the start-up is done:
+// uploads the textures again under their names and turns back-face culling on.
 void GameRestoreContext();
+
+// Releases the player's model, then the scene's.
 void GameShutdown();

@@ -1,12 +1,10 @@
 // gameobj: models placed in the world, and the game's two objects.
-//
-// DrawGameObj(obj) draws the model with its lowest loaded vertex at height z, turned by
-// angle + 90 degrees about z (so a model facing -y faces the heading), and restores the
-// modelview matrix. ReleaseGameObj frees the model's lists.
 #pragma once
 
 #include "model/render.h"
 
+// A model placed in the world: position, drawn height z, ground height, heading in degrees
+// about z (0 faces +x), and the model it owns.
 struct TGameObj {
     float x;
     float y;
@@ -16,8 +14,13 @@ struct TGameObj {
     TModel model;
 };
 
+// The room (only its model is used) and the walking character; every field starts at 0.
 extern TGameObj sceneObj;
 extern TGameObj playerObj;
 
+// Draws the model with its lowest loaded vertex at height z, turned by angle + 90 degrees
+// about z (so a model facing -y faces the heading), and restores the modelview matrix.
 void DrawGameObj(const TGameObj& obj);
+
+// Frees the model's lists.
 void ReleaseGameObj(TGameObj& obj);

@@ -289,6 +289,14 @@ TEST_P(GridCellTest, PointReadsItsOwnCell) {
     Resolve(p);
     EXPECT_EQ(CollidePasses, 1);
     EXPECT_NEAR(p.groundZ, -2.0f, 1e-4f);
+    // LayerSample reads the same cell, the only one of its kind, in the layer asked for.
+    const int32_t layer = PickLayer(kProbe);
+    float depth = -1.0f;
+    ASSERT_TRUE(LayerSample(layer, c.x, c.y, depth));
+    EXPECT_EQ(depth, Sample(layer, c.row, c.col));
+    EXPECT_NE(depth, Sample(layer, c.row == 0 ? 1 : c.row - 1, c.col));
+    ASSERT_TRUE(LayerSample(layer + 1, c.x, c.y, depth));
+    EXPECT_EQ(depth, Sample(layer + 1, c.row, c.col));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -320,6 +328,10 @@ TEST_P(OffGridTest, KeepsGroundAndMakesNoPass) {
     // Nothing moves (a NaN stays NaN).
     EXPECT_TRUE(p.x == GetParam().x || (std::isnan(p.x) && std::isnan(GetParam().x)));
     EXPECT_TRUE(p.y == GetParam().y || (std::isnan(p.y) && std::isnan(GetParam().y)));
+    // Nor is there a sample to read.
+    float depth = -1.0f;
+    EXPECT_FALSE(LayerSample(0, GetParam().x, GetParam().y, depth));
+    EXPECT_EQ(depth, -1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, OffGridTest,
@@ -329,6 +341,15 @@ INSTANTIATE_TEST_SUITE_P(Positions, OffGridTest,
                                          OffGridCase{"InfiniteY", 0.0f, std::numeric_limits<float>::infinity()},
                                          OffGridCase{"NaNX", std::numeric_limits<float>::quiet_NaN(), 0.0f}),
                          [](const testing::TestParamInfo<OffGridCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HeightFieldTest, LayerSampleOfNoLayerReadsNothing) {
+    FillGround([](int, int) { return 0.0f; });
+    for (int32_t layer : {-1, kLayerCount, 1 << 30}) {
+        float depth = -1.0f;
+        EXPECT_FALSE(LayerSample(layer, 0.0f, 0.0f, depth)) << "layer " << layer;
+        EXPECT_EQ(depth, -1.0f);
+    }
+}
 
 // Neighbours off the grid are skipped: standing at the very edge of flat ground is quiet.
 TEST_F(HeightFieldTest, CellsOffTheGridDoNotPush) {

@@ -435,6 +435,83 @@ TEST_F(GameFrameTest, CameraIsPushedOutOfAWall) {
     EXPECT_EQ(cameraEye.x, settled);
 }
 
+TEST_F(GameFrameTest, CameraIsSeparatedFromThePlayerBeforeTheWallPushesIt) {
+    // 4 from the player and 4 short of the empty space beyond x = 20, the camera is out of
+    // the wall's reach (8 cells, 3.13 units); the separation moves it 3 on, into that reach.
+    // Pushed out only afterwards, it would end the frame 1 from the empty space.
+    Prepare(Room::Flat);
+    Frame(0);
+    FreezeTime();
+    playerObj.x = 12.0f;
+    Frame(0);
+    cameraEye = {16.0f, 0.0f, 11.0f};
+    Frame(0);
+    EXPECT_LT(cameraEye.x, 17.2f);
+    EXPECT_GT(cameraEye.x, 16.0f) << "the separation moved it first";
+    EXPECT_NEAR(cameraEye.y, 0.0f, 1e-5);
+    // What the frame left is at rest against the wall.
+    float x = cameraEye.x, y = cameraEye.y, ground = playerObj.groundZ, scratch = ground;
+    CollideHeightField(PushKernel, x, ground, scratch, y, playerObj.model.height);
+    EXPECT_EQ(CollidePasses, 1);
+    EXPECT_EQ(x, cameraEye.x);
+}
+
+// The flat room's floor ends at x = -60 with nothing beyond it; over the wall from x = 20 to
+// 25 the player's layer sees nothing either, but the higher layers see the wall's top.
+struct KeepInRoomCase {
+    const char* name;
+    float playerX;
+    float cameraX;        // camera at y = 0, height 5
+    uint32_t frameMs;     // 0: the camera does not glide
+    bool kept;            // the camera keeps the x and y it started the frame with
+    float endLo, endHi;   // where its x ends otherwise
+};
+
+void PrintTo(const KeepInRoomCase& c, std::ostream* os) { *os << c.name; }
+
+const KeepInRoomCase kKeepInRoomCases[] = {
+    // Separated 4 on, 1 past the floor's end, then pushed on outward by the floor, which
+    // counts as a wall for a camera with nothing under it.
+    {"PushedOffTheFloorIsKept", -55.0f, -57.0f, 0, true, 0, 0},
+    {"PushedOffTheFloorWhileGlidingIsKept", -55.0f, -57.0f, 16, true, 0, 0},
+    // On the floor, it moves as it always did: 4 on by the separation.
+    {"SeparatedOnTheFloorMoves", -40.0f, -42.0f, 0, false, -46.001f, -45.999f},
+    // Over the wall: in the room, though its own layer sees nothing there.
+    {"SeparatedOverTheWallMoves", 15.0f, 17.0f, 0, false, 20.5f, 26.0f},
+    // Already outside: nothing to keep it at, it goes on as it always did.
+    {"StartingOutsideGoesOn", -56.0f, -61.0f, 0, false, -100.0f, -62.0f},
+};
+
+class GameFrameKeepInRoomTest : public GameFrameTest, public ::testing::WithParamInterface<KeepInRoomCase> {};
+
+TEST_P(GameFrameKeepInRoomTest, CameraThatWouldEndOutsideKeepsItsPlace) {
+    const KeepInRoomCase& c = GetParam();
+    Prepare(Room::Flat);
+    Frame(0);
+    FreezeTime();
+    playerObj.x = c.playerX;
+    Frame(0);
+    const int32_t keptBefore = CameraKeptInRoom;
+    cameraEye = {c.cameraX, 0.0f, 5.0f};
+    Frame(c.frameMs);
+    EXPECT_EQ(CameraKeptInRoom - keptBefore, c.kept ? 1 : 0);
+    if (c.kept) {
+        EXPECT_EQ(cameraEye.x, c.cameraX);
+        EXPECT_EQ(cameraEye.y, 0.0f);
+    } else {
+        EXPECT_GE(cameraEye.x, c.endLo);
+        EXPECT_LE(cameraEye.x, c.endHi);
+        EXPECT_NEAR(cameraEye.y, 0.0f, 1e-4);
+    }
+    // Its height glides on whatever happens to x and y.
+    if (c.frameMs > 0) EXPECT_GT(cameraEye.z, 5.0f);
+    else EXPECT_EQ(cameraEye.z, 5.0f);
+    EXPECT_EQ(playerObj.x, c.playerX);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GameFrameKeepInRoomTest, ::testing::ValuesIn(kKeepInRoomCases),
+                         [](const ::testing::TestParamInfo<KeepInRoomCase>& info) { return info.param.name; });
+
 // What a display-mode switch does to the game: a fresh context, sharing nothing with the
 // old one, on the same drawable, with only the shell's state. The display stays up, as a
 // window system's does.
@@ -456,23 +533,28 @@ void SwitchToNewContext() {
     SetupProjection(640, 480);
 }
 
-void ReadPixel(int x, int y, unsigned char rgb[3]) {
-    glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+// The colour at the start of rgb, compared with the expected one as a whole.
+::testing::AssertionResult IsColour(const unsigned char* rgb, TFixtureRgb expected) {
+    if (rgb[0] == expected.r && rgb[1] == expected.g && rgb[2] == expected.b) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "colour " << int(rgb[0]) << "," << int(rgb[1]) << "," << int(rgb[2])
+                                         << ", expected " << int(expected.r) << "," << int(expected.g) << ","
+                                         << int(expected.b);
+}
+
+// Where the settled camera sees the floor, looking along it from behind and above the player.
+::testing::AssertionResult FloorPixelIs(TFixtureRgb expected) {
+    unsigned char rgb[3] = {};
+    glReadPixels(100, 60, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+    return IsColour(rgb, expected);
 }
 
 TEST_F(GameFrameTest, NewContextGetsTexturesAndCullingBack) {
     Prepare(Room::Flat);
     Frame(0);
-    // Let the camera settle behind and above the player, looking along the floor.
     for (int i = 0; i < 60; ++i) Frame(100);
     const uint32_t floorTexture = sceneObj.model.faces[0].texId;
     ASSERT_TRUE(sceneObj.model.faces[0].textured);
     ASSERT_NE(floorTexture, 0u);
-    unsigned char before[3] = {};
-    ReadPixel(100, 60, before);
-    ASSERT_EQ(before[0], kFloorColour.r);
-    ASSERT_EQ(before[1], kFloorColour.g);
-    ASSERT_EQ(before[2], kFloorColour.b);
 
     const TGameObj playerBefore = playerObj;
     const TVec3 eyeBefore = cameraEye;
@@ -502,32 +584,40 @@ TEST_F(GameFrameTest, NewContextGetsTexturesAndCullingBack) {
     ASSERT_EQ(width, 4);
     unsigned char texel[4 * 4 * 3] = {};
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texel);
-    EXPECT_EQ(texel[0], kFloorColour.r);
-    EXPECT_EQ(texel[1], kFloorColour.g);
-    EXPECT_EQ(texel[2], kFloorColour.b);
-
-    // The same picture as before the switch: the floor is not white.
-    FreezeTime();
-    unsigned char after[3] = {};
-    ReadPixel(100, 60, after);
-    EXPECT_EQ(after[0], before[0]);
-    EXPECT_EQ(after[1], before[1]);
-    EXPECT_EQ(after[2], before[2]);
+    EXPECT_TRUE(IsColour(texel, kFloorColour));
 }
 
-TEST_F(GameFrameTest, NewContextWithoutRestoreShowsAWhiteFloor) {
-    // The fault the restore is there for; shows that the pixel check above can fail.
+// The picture after a switch: the floor as before with the restore, white without it (the
+// fault the restore is there for, and the proof that the pixel check can fail).
+struct SwitchCase {
+    const char* name;
+    bool restore;
+    TFixtureRgb floor;
+};
+
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
+
+const SwitchCase kSwitchCases[] = {
+    {"RestoredShowsTheTexturedFloor", true, kFloorColour},
+    {"NotRestoredShowsAWhiteFloor", false, {255, 255, 255}},
+};
+
+class GameFrameSwitchTest : public GameFrameTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(GameFrameSwitchTest, FloorAfterANewContext) {
+    const SwitchCase& c = GetParam();
     Prepare(Room::Flat);
     Frame(0);
     for (int i = 0; i < 60; ++i) Frame(100);
+    ASSERT_TRUE(FloorPixelIs(kFloorColour)) << "before the switch";
     SwitchToNewContext();
+    if (c.restore) GameRestoreContext();
     FreezeTime();
-    unsigned char pixel[3] = {};
-    ReadPixel(100, 60, pixel);
-    EXPECT_EQ(pixel[0], 255);
-    EXPECT_EQ(pixel[1], 255);
-    EXPECT_EQ(pixel[2], 255);
+    EXPECT_TRUE(FloorPixelIs(c.floor));
 }
+
+INSTANTIATE_TEST_SUITE_P(NewContext, GameFrameSwitchTest, ::testing::ValuesIn(kSwitchCases),
+                         [](const ::testing::TestParamInfo<SwitchCase>& info) { return info.param.name; });
 
 TEST_F(GameFrameTest, RestoreBeforeStartUpDoesNothing) {
     Prepare(Room::Flat);
@@ -578,8 +668,10 @@ const FatalCase kFatalCases[] = {
     {"SceneWithOnlyAFaceWithoutCorners", SceneFile::Text, "face\nNOTEXTURE\n0\n", 12, "model\\.nft"},
     {"MissingSceneFile", SceneFile::Missing, nullptr, 12, "File not found"},
     {"MissingSceneFolder", SceneFile::FolderMissing, nullptr, 12, "Invalid filename"},
-    {"CharacterWithoutAction", SceneFile::FixtureRoom, nullptr, 0, "characteranimation\\.nft"},
-    {"CharacterWithNineKeyFrames", SceneFile::FixtureRoom, nullptr, 9, "characteranimation\\.nft"},
+    // The skeleton reader takes a character with no skeleton at all (no weights, no action).
+    {"CharacterWithoutAction", SceneFile::FixtureRoom, nullptr, 0, "characteranimation\\.nft: no action in the file"},
+    {"CharacterWithNineKeyFrames", SceneFile::FixtureRoom, nullptr, 9,
+     "characteranimation\\.nft: the walk cycle .action 0. needs at least 10 key frames"},
 };
 
 class GameFrameFatalDeathTest : public GameFrameTest, public ::testing::WithParamInterface<FatalCase> {};
