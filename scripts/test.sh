@@ -1,32 +1,39 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the normal build with the end-to-end tests, the
-# unit tests once more under AddressSanitizer and UBSan, and the Windows build under Wine.
+# Builds everything and runs every test: the normal build with the end-to-end tests, every
+# test once more under AddressSanitizer and UBSan (the real program's end-to-end tests
+# included), the readers' fuzzing, and the Windows build under Wine.
+#
+# The Windows part needs about 5 GB of disk. When it cannot run, this script says so in its
+# last line and ends with status 1, unless KELDORIN_SKIP_WINDOWS=1 asks to leave it out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
 jobs=$(nproc)
 
 bash scripts/setup.sh
 
 echo "== build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs"
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$jobs"
 echo "== tests"
-ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --preset default -j "$jobs"
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKELDORIN_SANITIZE=ON -DKELDORIN_BENCH=OFF >/dev/null
-cmake --build build-asan -j "$jobs"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
-export LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE e2e
-unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"
 
 echo "== fuzzing the readers (libFuzzer, a fixed time for each)"
 bash tests/fuzz/run.sh 75
 
-if [ -f scripts/windows.sh ]; then
-  echo "== Windows build under Wine"
-  bash scripts/windows.sh --test
+echo "== Windows build under Wine"
+if [ "${KELDORIN_SKIP_WINDOWS:-0}" = 1 ]; then
+  echo "WINDOWS: SKIPPED on purpose (KELDORIN_SKIP_WINDOWS=1): the Windows program was neither built nor tested"
+  exit 0
 fi
+windows=0
+bash scripts/windows.sh --test || windows=$?
+case $windows in
+  0) echo "WINDOWS: built and tested under Wine" ;;
+  3) echo "WINDOWS: NOT BUILT (too little disk); set KELDORIN_SKIP_WINDOWS=1 to leave it out on purpose"; exit 1 ;;
+  *) echo "WINDOWS: FAILED (status $windows)"; exit 1 ;;
+esac

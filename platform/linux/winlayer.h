@@ -1,8 +1,4 @@
 // winlayer: the records behind the window handles, shared by the layer's own sources only.
-//
-// A window owns its device context (every window here behaves as CS_OWNDC) and, once it has a
-// pixel format or is shown, the SDL window that X11 sees. EnsureVideo starts SDL's video once,
-// without SDL's signal handlers (so SIGINT and SIGTERM end the process as they do elsewhere).
 // The display mode is the display's own (windisplay.cpp), not tied to any window.
 #pragma once
 
@@ -20,6 +16,8 @@ struct HDC__ {
     int format;                     // 0 until SetPixelFormat
 };
 
+// A window owns its device context (every window here behaves as CS_OWNDC) and, once it has
+// a pixel format or is shown, the SDL window that X11 sees.
 struct HWND__ {
     SDL_Window* sdl;  // null until the window is realized
     Uint32 sdlId;
@@ -43,7 +41,10 @@ struct HGLRC__ {
     HWND wnd;
 };
 
+// Starts SDL's video once, without SDL's signal handlers (so SIGINT and SIGTERM end the
+// process as they do elsewhere).
 bool EnsureVideo();
+// Whether the handle names a window that exists now.
 bool IsLiveWindow(HWND wnd);
 // Every live window, oldest first.
 std::vector<HWND>& LayerWindows();

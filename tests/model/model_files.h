@@ -1,8 +1,6 @@
 // model_files: small files written by the model tests into a fresh folder of their own.
 //
-// FreshDir gives the running test an empty folder of its own under /tmp, with a trailing
-// '/'. The name follows from the test binary and the test's name, so that a death test's
-// child, which runs the test body again in a new process, finds the same folder.
+// FreshDir (tests/support/temp_dir.h) gives each test an empty folder of its own.
 // WriteFile writes bytes as they are. Lines joins text lines with LF. BmpBytes builds a BMP
 // file from bottom-up BGR rows with every header field the tests vary. ReaderFailurePattern
 // is the death-test pattern of a model reader's fatal report.
@@ -20,29 +18,8 @@
 
 #include "platform/fatal.h"
 
-// Tests that read a box's text from standard error skip on Windows, where the box is real and
-// would wait for a user.
-#ifdef _WIN32
-#define SKIP_WHERE_BOXES_ARE_REAL() GTEST_SKIP() << "a real message box would wait for a user"
-#else
-#define SKIP_WHERE_BOXES_ARE_REAL() (void)0
-#endif
-
-inline std::string FreshDir() {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "." + test->name();
-    for (char& c : name)
-        if (c == '/') c = '_';
-#ifdef _WIN32
-    size_t binary = 0;
-#else
-    size_t binary = std::hash<std::string>()(std::filesystem::read_symlink("/proc/self/exe").string());
-#endif
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kd_test_" + std::to_string(binary)) / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string() + "/";
-}
+#include "tests/support/boxes.h"
+#include "tests/support/temp_dir.h"
 
 inline std::string WriteFile(const std::string& dir, const std::string& name, const std::string& bytes) {
     std::ofstream(dir + name, std::ios::binary) << bytes;

@@ -12,13 +12,7 @@
 
 #include "platform/fatal.h"
 
-// Death tests read the box text from standard error; on Windows the box is real and
-// would wait for a user.
-#ifdef _WIN32
-#define SKIP_WHERE_BOXES_ARE_REAL() GTEST_SKIP() << "a real message box would wait for a user"
-#else
-#define SKIP_WHERE_BOXES_ARE_REAL() (void)0
-#endif
+#include "tests/support/boxes.h"
 
 namespace {
 

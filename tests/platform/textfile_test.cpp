@@ -1,6 +1,8 @@
 #include "platform/textfile.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,11 +12,6 @@
 #include <vector>
 
 namespace {
-
-std::string FreshDir() {
-    char pattern[] = "/tmp/kd_textfile_XXXXXX";
-    return std::string(mkdtemp(pattern)) + "/";
-}
 
 std::string WriteFile(const std::string& dir, const std::string& name, const std::string& bytes) {
     std::ofstream(dir + name, std::ios::binary) << bytes;

@@ -1,6 +1,8 @@
 #include "platform/winapi.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -9,11 +11,6 @@
 #include <string>
 
 namespace {
-
-std::string FreshDir() {
-    char pattern[] = "/tmp/kd_winbase_XXXXXX";
-    return std::string(mkdtemp(pattern)) + "/";
-}
 
 HANDLE OpenForReading(const std::string& path) {
     return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,

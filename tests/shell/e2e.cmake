@@ -1,6 +1,16 @@
 # The shell's window under SDL's offscreen video (no X server), then the end-to-end tests:
 # the real program in an X server of its own, driven by real key presses.
 if(WIN32)
+  # The real Windows program under Wine in an X server of its own (label wine), one scenario
+  # at a time: they share the Wine prefix and its server.
+  if(CMAKE_CROSSCOMPILING)
+    foreach(name plain desktop missing_model missing_texture)
+      add_test(NAME shell.wine.${name}
+        COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/wine_smoke.sh ${name} ${CMAKE_BINARY_DIR})
+      set_tests_properties(shell.wine.${name} PROPERTIES LABELS wine TIMEOUT 300 RESOURCE_LOCK wineprefix
+        ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix)
+    endforeach()
+  endif()
   return()
 endif()
 
