@@ -5,13 +5,18 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "collide/capture.h"
 #include "collide/heightfield.h"
-#include "model/render.h"
+#include "tests/collide/cafe_walk.h"
+#include "tests/collide/large_room.h"
 #include "tests/support/offscreen_gl.h"
+#include "tests/tools/scene_setup.h"
 
 namespace {
 
@@ -92,73 +97,120 @@ void BM_CollideCornerWalkingIn(benchmark::State& state) {
 }
 BENCHMARK(BM_CollideCornerWalkingIn);
 
-// A room of 60 x 60 floor tiles on an uneven floor with 40 boxes on it: 3,600 + 200 faces,
-// untextured, in the capture orientation.
-TModel BuildRoom() {
-    TModel room{};
-    auto quad = [&room](const float (&p)[4][3]) {
-        TPoligon f{};
-        f.texName = "NOTEXTURE";
-        f.count = 4;
-        for (int i = 0; i < 4; ++i) {
-            f.vertIdx[i] = static_cast<int32_t>(room.verts.size());
-            TVert v{};
-            v.x = p[i][0];
-            v.y = p[i][1];
-            v.z = p[i][2];
-            room.verts.push_back(v);
-            f.normals[i][2] = 1.0f;
-        }
-        room.faces.push_back(f);
-    };
-    const float tile = 5.0f;
-    for (int i = 0; i < 60; ++i) {
-        for (int j = 0; j < 60; ++j) {
-            const float x0 = -150.0f + i * tile, y0 = -150.0f + j * tile;
-            const float h = 2.0f * std::sin(i * 0.3f) * std::cos(j * 0.2f);
-            const float p[4][3] = {{x0, y0, h}, {x0 + tile, y0, h}, {x0 + tile, y0 + tile, h}, {x0, y0 + tile, h}};
-            quad(p);
-        }
-    }
-    for (int b = 0; b < 40; ++b) {
-        const float x0 = -140.0f + (b % 8) * 35.0f, y0 = -140.0f + (b / 8) * 55.0f, s = 6.0f, top = 5.0f + b;
-        const float faces[5][4][3] = {
-            {{x0, y0, top}, {x0 + s, y0, top}, {x0 + s, y0 + s, top}, {x0, y0 + s, top}},
-            {{x0, y0, 0}, {x0 + s, y0, 0}, {x0 + s, y0, top}, {x0, y0, top}},
-            {{x0 + s, y0, 0}, {x0 + s, y0 + s, 0}, {x0 + s, y0 + s, top}, {x0 + s, y0, top}},
-            {{x0 + s, y0 + s, 0}, {x0, y0 + s, 0}, {x0, y0 + s, top}, {x0 + s, y0 + s, top}},
-            {{x0, y0 + s, 0}, {x0, y0, 0}, {x0, y0, top}, {x0, y0 + s, top}}};
-        for (const auto& f : faces) quad(f);
-    }
-    return room;
-}
-
-void BM_Capture90Steps(benchmark::State& state) {
-    if (!OffscreenGLInit(640, 480)) {
-        state.SkipWithError("no offscreen GL context");
-        return;
-    }
-    const TModel room = BuildRoom();
+// The whole start-up capture, CaptureRoom, beside the plain draw of every face at every
+// step, alternated in each iteration so that both see the same machine; the counters give
+// each side's mean and the ratio.
+void CaptureSideBySide(benchmark::State& state, const TModel& room) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glClearDepth(1.0);
     glDisable(GL_CULL_FACE);
     glMatrixMode(GL_MODELVIEW);
-    SetCaptureRange(-5.0f, 60.0f);
+    double plain = 0, fast = 0;
     for (auto _ : state) {
-        int steps = 0;
-        do {
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            glLoadIdentity();
-            BeginCaptureStep();
-            DrawModelForCapture(room);
-            ++steps;
-        } while (!EndCaptureStep());
-        benchmark::DoNotOptimize(steps);
+        const auto t0 = std::chrono::steady_clock::now();
+        CaptureRoomImmediate(room);
+        glFinish();
+        const auto t1 = std::chrono::steady_clock::now();
+        CaptureRoom(room);
+        glFinish();
+        const auto t2 = std::chrono::steady_clock::now();
+        plain += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        fast += std::chrono::duration<double, std::milli>(t2 - t1).count();
     }
+    const double n = static_cast<double>(state.iterations());
     state.counters["faces"] = static_cast<double>(room.faces.size());
+    state.counters["plain_ms"] = plain / n;
+    state.counters["fast_ms"] = fast / n;
+    state.counters["fast/plain"] = fast / plain;
 }
-BENCHMARK(BM_Capture90Steps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+TModel cafe;
+
+bool LoadCafe(benchmark::State& state) {
+    if (!OffscreenGLInit(640, 480)) {
+        state.SkipWithError("no offscreen GL context");
+        return false;
+    }
+    if (cafe.faces.empty()) LoadRoom(cafe);
+    return true;
+}
+
+void BM_CaptureCafe(benchmark::State& state) {
+    if (LoadCafe(state)) CaptureSideBySide(state, cafe);
+}
+BENCHMARK(BM_CaptureCafe)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+
+void BM_CaptureLargeRoom(benchmark::State& state) {
+    if (LoadCafe(state)) CaptureSideBySide(state, LargeRoom(cafe, 64000));
+}
+BENCHMARK(BM_CaptureLargeRoom)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Every call of a recorded café walk, timed one by one with the pass replay and with the
+// pass-by-pass search, alternated; each call's time is its fastest of kRounds runs. The
+// counters give the median, 99th percentile and worst call of the player's and of the
+// camera's calls on both sides, in nanoseconds, and the ratios.
+constexpr int kRounds = 15;
+
+double CallNanoseconds(const TCollideCall& call, decltype(&CollideHeightField) resolve) {
+    float x = call.x, groundZ = call.groundZ, z = call.z, y = call.y;
+    CollisionFrameTime = call.frameTime;
+    const auto t0 = std::chrono::steady_clock::now();
+    resolve(PushKernel, x, groundZ, z, y, call.probe);
+    const auto t1 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(x);
+    benchmark::DoNotOptimize(y);
+    return std::chrono::duration<double, std::nano>(t1 - t0).count();
+}
+
+double Percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(p * (v.size() - 1))];
+}
+
+void BM_CafeWalkCalls(benchmark::State& state) {
+    if (!LoadCafe(state)) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glClearDepth(1.0);
+    glDisable(GL_CULL_FACE);
+    glMatrixMode(GL_MODELVIEW);
+    CaptureRoom(cafe);
+    BuildPushKernel(PushKernel, 16);
+    TModel runner;
+    LoadRunner(runner);
+    const std::vector<TCollideCall> calls = RecordCafeWalk(RunnerProbe(runner));
+    std::vector<double> fast(calls.size(), 1e30), plain(calls.size(), 1e30);
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            for (size_t i = 0; i < calls.size(); ++i) {
+                plain[i] = std::min(plain[i], CallNanoseconds(calls[i], CollideHeightFieldPassByPass));
+                fast[i] = std::min(fast[i], CallNanoseconds(calls[i], CollideHeightField));
+            }
+        }
+    }
+    for (int camera = 0; camera < 2; ++camera) {
+        std::vector<double> f, p;
+        for (size_t i = 0; i < calls.size(); ++i) {
+            if (calls[i].camera != (camera == 1)) continue;
+            f.push_back(fast[i]);
+            p.push_back(plain[i]);
+        }
+        const std::string who = camera ? "camera_" : "player_";
+        const struct {
+            const char* name;
+            double at;
+        } marks[] = {{"p50", 0.5}, {"p99", 0.99}, {"max", 1.0}};
+        for (const auto& m : marks) {
+            const double a = Percentile(f, m.at), b = Percentile(p, m.at);
+            state.counters[who + m.name + "_ns"] = a;
+            state.counters[who + m.name + "_plain_ns"] = b;
+            state.counters[who + m.name + "_ratio"] = a / b;
+        }
+    }
+    state.counters["calls"] = static_cast<double>(calls.size());
+}
+BENCHMARK(BM_CafeWalkCalls)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

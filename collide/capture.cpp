@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "collide/capturebatch.h"
 #include "model/meshreader.h"
 #include "model/render.h"
 
@@ -66,15 +67,15 @@ void BeginCaptureStep() {
     gluLookAt(x, level, z, x, level - 10.0, z, 1.0, 0.0, 0.0);
 }
 
-bool EndCaptureStep() {
-    glReadPixels(0, 0, kTileSize, kTileSize, GL_DEPTH_COMPONENT, GL_FLOAT, DepthReadback);
+// The picture of the current step, in DepthReadback, into its layer; then the next step,
+// layer fastest, then tile row, then tile column.
+static bool StoreAndAdvance() {
     float* layer = HeightLayers[LayerIndex].depth;
     for (int i = 0; i < kTileSize; ++i) {
         const float* src = DepthReadback + i * kTileSize;
         float* dst = layer + (TileRow * kTileSize + i) * kGridSize + TileCol * kTileSize;
         for (int j = 0; j < kTileSize; ++j) dst[j] = src[j];
     }
-    // Layer fastest, then tile row, then tile column.
     if (++LayerIndex <= LayerCount - 1) return false;
     LayerIndex = 0;
     if (++TileRow <= TileRows - 1) return false;
@@ -84,18 +85,96 @@ bool EndCaptureStep() {
     return true;
 }
 
-// The levels span the room's depth extent (its y) raised a little, so the top layer looks
-// down from just above the highest point.
-static const float kLevelRaise = 7.0f;
+bool EndCaptureStep() {
+    glReadPixels(0, 0, kTileSize, kTileSize, GL_DEPTH_COMPONENT, GL_FLOAT, DepthReadback);
+    return StoreAndAdvance();
+}
 
-void CaptureRoom(const TModel& room) {
-    SetCaptureRange(ModelBound(room, 1, 0) + kLevelRaise, ModelBound(room, 1, 1) + kLevelRaise);
+// The picture of a step that drew nothing is the cleared buffer's, the same at every such
+// step of a sequence: it is read once, and later such steps take it without waiting for
+// the renderer.
+static float clearedPicture[kTileSize * kTileSize];
+static bool clearedPictureRead = false;
+
+static bool EndEmptyCaptureStep() {
+    if (!clearedPictureRead) {
+        glReadPixels(0, 0, kTileSize, kTileSize, GL_DEPTH_COMPONENT, GL_FLOAT, clearedPicture);
+        clearedPictureRead = true;
+    }
+    for (int i = 0; i < kTileSize * kTileSize; ++i) DepthReadback[i] = clearedPicture[i];
+    return StoreAndAdvance();
+}
+
+void CaptureSteps(TCaptureDraw draw, const void* context) {
+    clearedPictureRead = false;  // the buffer or its clear value may have changed since
+    bool done;
     do {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
         BeginCaptureStep();
-        DrawModelForCapture(room);
-    } while (!EndCaptureStep());
+        done = draw(context) ? EndCaptureStep() : EndEmptyCaptureStep();
+    } while (!done);
+}
+
+// The levels span the room's depth extent (its y) raised a little, so the top layer looks
+// down from just above the highest point.
+static const float kLevelRaise = 7.0f;
+
+static void SetRangeOf(const TModel& room) {
+    SetCaptureRange(ModelBound(room, 1, 0) + kLevelRaise, ModelBound(room, 1, 1) + kLevelRaise);
+}
+
+void CaptureRoomImmediate(const TModel& room) {
+    SetRangeOf(room);
+    CaptureSteps(
+        [](const void* r) {
+            DrawModelForCapture(*static_cast<const TModel*>(r));
+            return true;
+        },
+        &room);
+}
+
+// Built for one capture and dropped after it; the room does not change in between.
+static TCaptureBatches captureBatches;
+
+// The state DrawModelForCapture would have left: the last face's texture and lighting, the
+// texture of the last textured face bound, and light 0 on once any face was lit.
+static void LeaveStateOfPlainDraw(const TModel& room) {
+    const TPoligon* lastTextured = nullptr;
+    bool anyLit = false;
+    for (const TPoligon& face : room.faces) {
+        if (face.textured) lastTextured = &face;
+        else anyLit = true;
+    }
+    if (lastTextured != nullptr) glBindTexture(GL_TEXTURE_2D, lastTextured->texId);
+    if (anyLit) glEnable(GL_LIGHT0);
+    if (room.faces.empty()) return;
+    if (room.faces.back().textured) {
+        glEnable(GL_TEXTURE_2D);
+        glDisable(GL_LIGHTING);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+        glEnable(GL_LIGHTING);
+    }
+}
+
+static bool DrawStepBatch(const void*) {
+    return DrawCaptureBatch(captureBatches, TileRow, TileCol, HeightLayers[LayerIndex].level);
+}
+
+void CaptureRoom(const TModel& room) {
+    SetRangeOf(room);
+    BuildCaptureBatches(room, captureBatches);
+    // Only depth is read back: no colour, texture or light is needed to make it.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    CaptureSteps(DrawStepBatch, nullptr);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    LeaveStateOfPlainDraw(room);
+    captureBatches = TCaptureBatches{};
 }
 
 void SetViewProjection(int32_t width, int32_t height) {

@@ -1,21 +1,8 @@
 // capture: the room rendered from straight above into ten height-field layers.
 //
-// A sequence is 90 steps: 10 layers x 3 tile rows x 3 tile columns, layer fastest. For
-// each step the caller clears colour and depth, loads the identity modelview, calls
-// BeginCaptureStep, draws the scene with DrawModelForCapture, and calls EndCaptureStep,
-// which reads the 256 x 256 depth tile into its layer and returns true after step 90.
-// The orthographic box is 100 x 100 units with near 1 and far 1000 below the eye, so a
-// sample d marks a surface 1 + 999 d below the layer's level; 1 where nothing was drawn.
-//
 // Grid row R runs along world x from +150 (row 0) to -150 (row 767), column C along
 // world y from -150 (column 0) to +150 (column 767); one sample is 100/256 units.
-// CaptureRoom(room) is the whole start-up capture: the levels from the room's least and
-// greatest y, each raised by 7, then all 90 steps drawn with DrawModelForCapture, with no
-// swap in between. It needs a current context with culling off and leaves the capture's
-// projection and viewport set.
-//
-// SetViewProjection(w, h) sets the main perspective (90 degrees, near 1, far 1000).
-// All storage is static; nothing is allocated.
+// The layers and the step counters are static storage.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +13,8 @@ constexpr int kGridSize = 768;
 constexpr int kTileSize = 256;
 constexpr int kLayerCount = 10;
 
+// One layer: a sample d marks a surface 1 + 999 d below `level` (the orthographic box
+// runs from 1 to 1000 units below the eye); 1 where nothing was drawn.
 struct THeightLayer {
     float depth[kGridSize * kGridSize];
     float level;
@@ -39,8 +28,33 @@ extern int32_t LayerIndex, TileRow, TileCol;
 extern int32_t LayerCount, TileRows, TileCols;
 extern uint8_t CaptureStart;
 
+// Levels of layer 0 and layer 9; the others lie evenly between.
 void SetCaptureRange(float low, float high);
+
+// One step of a sequence of 90 (10 layers x 3 tile rows x 3 tile columns, layer fastest):
+// with colour and depth cleared and the identity modelview loaded, BeginCaptureStep sets
+// the camera over the step's tile (and the projection and viewport at a sequence's
+// start); the caller draws the scene; EndCaptureStep reads the 256 x 256 depth tile into
+// its layer, advances, and returns true after the 90th step.
 void BeginCaptureStep();
 bool EndCaptureStep();
+
+// The 90 steps of one sequence between the levels last set: each clears colour and depth,
+// loads the identity, sets its camera, calls draw(context) and reads its tile back. A draw
+// that returns false has drawn nothing at all: its step takes the picture of the cleared
+// buffer, read at the first such step only.
+using TCaptureDraw = bool (*)(const void* context);
+void CaptureSteps(TCaptureDraw draw, const void* context);
+
+// The whole start-up capture of a room, levels from its least and greatest y, each raised
+// by 7. Needs a current context with culling off; leaves the capture's projection and
+// viewport set, and texture and lighting as drawing the room last would. The colour
+// buffer holds nothing of use afterwards.
 void CaptureRoom(const TModel& room);
+
+// The same capture the plain way, DrawModelForCapture of every face at every step: the
+// reference CaptureRoom's layers must equal bit for bit.
+void CaptureRoomImmediate(const TModel& room);
+
+// The main view's perspective: 90 degrees, near 1, far 1000, and the viewport.
 void SetViewProjection(int32_t width, int32_t height);

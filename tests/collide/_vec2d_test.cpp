@@ -32,15 +32,10 @@ INSTANTIATE_TEST_SUITE_P(
                     // Squaring this in float would underflow to a zero length.
                     NormalizeCase{"Tiny", {3e-30f, -4e-30f}, {0.6f, -0.8f}},
                     NormalizeCase{"Large", {3e30f, 4e30f}, {0.6f, 0.8f}},
+                    // No NaN for the zero vector: a NaN fails every comparison.
                     NormalizeCase{"Zero", {0.0f, 0.0f}, {0.0f, 0.0f}},
                     NormalizeCase{"NegativeZero", {-0.0f, 0.0f}, {0.0f, 0.0f}}),
     [](const testing::TestParamInfo<NormalizeCase>& info) { return std::string(info.param.name); });
-
-TEST(Normalize2DTest, ZeroVectorGivesNoNaN) {
-    TVec2 n = Normalize2D(TVec2{0.0f, 0.0f});
-    EXPECT_FALSE(std::isnan(n.x));
-    EXPECT_FALSE(std::isnan(n.y));
-}
 
 struct SeparateCase {
     const char* name;
@@ -61,6 +56,10 @@ TEST_P(SeparateCirclesTest, MovesOnlyFlaggedPointsByHalfTheOverlap) {
     EXPECT_NEAR(a.y, c.wantA.y, 1e-5f);
     EXPECT_NEAR(b.x, c.wantB.x, 1e-5f);
     EXPECT_NEAR(b.y, c.wantB.y, 1e-5f);
+    // Two points that both move and had a direction end exactly the radii apart.
+    if (c.overlapped && c.moveA == -1 && c.moveB == -1 && (c.a.x != c.b.x || c.a.y != c.b.y)) {
+        EXPECT_NEAR(Distance(a, b), c.ra + c.rb, 1e-5f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,12 +83,6 @@ INSTANTIATE_TEST_SUITE_P(
         // Coinciding points have no direction: nothing moves, but they overlap.
         SeparateCase{"CoincidingPoints", {2, 3}, {2, 3}, 5, 5, -1, -1, true, {2, 3}, {2, 3}}),
     [](const testing::TestParamInfo<SeparateCase>& info) { return std::string(info.param.name); });
-
-TEST(SeparateCirclesTest, ThreeFourTriangleEndsTenApart) {
-    TVec2 a{0, 0}, b{3, 4};
-    ASSERT_TRUE(SeparateCircles(a, b, 5, 5, -1, -1));
-    EXPECT_NEAR(Distance(a, b), 10.0f, 1e-5f);
-}
 
 // The caller moves only the camera: each frame halves the remaining shortfall.
 TEST(SeparateCirclesTest, OneSidedRepeatsHalveTheShortfall) {

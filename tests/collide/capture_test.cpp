@@ -252,6 +252,31 @@ TEST_F(CaptureTest, SceneDrawnThroughTheModelLandsTheSame) {
     ExpectRoomInEveryLayer(kRoom);
 }
 
+// A step whose draw says it drew nothing takes the cleared buffer's picture, also right
+// after a step that drew (whose picture the buffer still holds until the next clear).
+TEST_F(CaptureTest, StepsThatDrawNothingReadAsCleared) {
+    for (auto& layer : HeightLayers) std::fill(std::begin(layer.depth), std::end(layer.depth), 0.25f);
+    PrepareCaptureState();
+    SetCaptureRange(5.0f, 95.0f);
+    CaptureSteps(
+        [](const void*) {
+            if (LayerIndex % 2 == 0) return false;
+            DrawBoxesForCapture(kRoom);
+            return true;
+        },
+        nullptr);
+    for (int k = 0; k < kLayerCount; ++k) {
+        if (k % 2 == 1) continue;
+        int notOne = 0;
+        for (float d : HeightLayers[k].depth) notOne += d != 1.0f;
+        EXPECT_EQ(notOne, 0) << "layer " << k;
+    }
+    for (int k = 1; k < kLayerCount; k += 2) {
+        int row = -1, col = -1;
+        EXPECT_EQ(CountMismatches(kRoom, k, &row, &col), 0) << "layer " << k;
+    }
+}
+
 TEST_F(CaptureTest, ViewProjectionIsTheMainPerspective) {
     glMatrixMode(GL_MODELVIEW);
     const float placed[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 4, 5, 1};

@@ -8,7 +8,7 @@
 // DrawModelForCapture (BoxModel), both with their four vertical sides.
 // ExpectedDepth(boxes, level, R, C) is the sample a layer at `level` must hold: the highest
 // top that lies 1 to 1000 units below the level, as (level - top - 1) / 999, else 1.
-// CaptureScene(low, high, draw) runs the 90 capture steps in the current context.
+// CaptureScene(low, high, draw) runs the capture's 90 steps in the current context.
 #pragma once
 
 #include <GL/gl.h>
@@ -109,17 +109,24 @@ inline void PrepareCaptureState() {
     glLoadIdentity();
 }
 
+// The capture's own 90 steps between `low` and `high`, drawing with draw() at each;
+// returns the number of steps drawn.
 template <class Draw>
 inline int CaptureScene(float low, float high, Draw draw) {
     PrepareCaptureState();
     SetCaptureRange(low, high);
     int steps = 0;
-    do {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glLoadIdentity();
-        BeginCaptureStep();
-        draw();
-        ++steps;
-    } while (!EndCaptureStep());
+    struct TCounted {
+        Draw* draw;
+        int* steps;
+    } const counted{&draw, &steps};
+    CaptureSteps(
+        [](const void* context) {
+            const auto* c = static_cast<const TCounted*>(context);
+            (*c->draw)();
+            ++*c->steps;
+            return true;
+        },
+        &counted);
     return steps;
 }

@@ -626,10 +626,60 @@ TEST_F(HeightFieldTest, PushThatMovesNothingStopsAfterOneHundredPasses) {
     EXPECT_NEAR(p.groundZ, 0.0f, 1e-4f);
 }
 
+// The cell a point reads is the formula's, rounded as std::nearbyint rounds (halves to
+// even), at random points, at points right at the halfway marks between cells, and just
+// past the grid's edges, where nothing is read. Every cell holds its own sample and the
+// kernel pushes nowhere, so the ground after the one pass tells the cell.
+TEST_F(HeightFieldTest, PointsReadTheCellTheirRoundedCoordinatesName) {
+    static TPushKernel none;  // no active cell
+    for (int k = 0; k < kLayerCount; ++k)
+        for (int i = 0; i < kGridSize * kGridSize; ++i) HeightLayers[k].depth[i] = i * 1e-6f;
+    auto cellOf = [](float along, bool row) {
+        const double v = ((row ? -2.0 : 2.0) * along / 300 + 1) * 767 / 2;
+        return std::nearbyint(v);
+    };
+    std::vector<float> values;
+    uint32_t seed = 7u;
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        values.push_back(-151.0f + 302.0f * static_cast<float>(seed >> 8) / 16777216.0f);
+    }
+    for (int k = -1; k <= kGridSize; ++k) {  // the floats around each halfway mark
+        const float half = static_cast<float>((2.0 * (k + 0.5) / 767 - 1) * 150);
+        for (float v : {std::nextafter(half, -1e9f), half, std::nextafter(half, 1e9f)}) {
+            values.push_back(v);
+            values.push_back(-v);
+        }
+    }
+    for (size_t i = 0; i < values.size(); ++i) {
+        const float x = values[i], y = values[(i * 7 + 3) % values.size()];
+        const double r = cellOf(x, true), c = cellOf(y, false);
+        TPoint p{x, y, 2.5f, 0.0f};
+        Resolve(p, none);
+        if (r < 0 || r > 767 || c < 0 || c > 767) {
+            EXPECT_EQ(CollidePasses, 0) << x << ", " << y;
+            EXPECT_EQ(p.groundZ, 2.5f);
+            continue;
+        }
+        const THeightLayer& layer = HeightLayers[PickLayer(2.5f + kProbe)];
+        const float want = static_cast<float>(
+            layer.level - static_cast<double>(layer.depth[static_cast<int>(r) * kGridSize + static_cast<int>(c)]) * 999);
+        ASSERT_EQ(CollidePasses, 1);
+        ASSERT_EQ(p.groundZ, want) << "at " << x << ", " << y << ": row " << r << ", column " << c;
+    }
+}
+
+// A kernel filled by hand: a copy of a built one, which the test may then change.
+void CopyKernel(const TPushKernel& from, TPushKernel& to) {
+    for (int i = 0; i < kKernelSize; ++i)
+        for (int j = 0; j < kKernelSize; ++j) to[i][j] = from[i][j];
+}
+
 TEST_F(HeightFieldTest, OnlyActiveKernelCellsPush) {
     FillGround([](int r, int c) { return (r == 389 && c == 384) ? kEmpty : 0.0f; });
-    static TPushKernel kernel;
-    BuildPushKernel(kernel, 16);
+    static TPushKernel built, kernel;
+    BuildPushKernel(built, 16);
+    CopyKernel(built, kernel);
     kernel[20][15].active = 0;  // the one cell over the wall
     TPoint p{0.0f, 0.0f, 0.0f, 0.0f};
     Resolve(p, kernel);
@@ -637,12 +687,13 @@ TEST_F(HeightFieldTest, OnlyActiveKernelCellsPush) {
     EXPECT_EQ(p.x, 0.0f);
 }
 
-// Each call reads the kernel as it is at that call, also when the same kernel was changed
-// in place since the call before.
+// Each call reads a kernel filled by hand as it is at that call, also when it was changed
+// in place since the call before; a built kernel built again in place reads as rebuilt.
 TEST_F(HeightFieldTest, KernelChangesBetweenCallsTakeEffect) {
     FillGround([](int r, int c) { return (r == 389 && c == 384) ? kEmpty : 0.0f; });
-    static TPushKernel kernel;
-    BuildPushKernel(kernel, 16);
+    static TPushKernel built, kernel;
+    BuildPushKernel(built, 16);
+    CopyKernel(built, kernel);
     TPoint p{0.0f, 0.0f, 0.0f, 0.0f};
     Resolve(p, kernel);
     EXPECT_GT(p.x, 0.0f);
@@ -654,7 +705,7 @@ TEST_F(HeightFieldTest, KernelChangesBetweenCallsTakeEffect) {
     EXPECT_EQ(CollidePasses, 1);
     EXPECT_EQ(q.x, 0.0f);
 
-    BuildPushKernel(kernel, 16);
+    CopyKernel(built, kernel);
     for (auto& row : kernel)
         for (auto& cell : row) cell.dx *= 2.0f;  // the same cells, pushing twice as hard
     TPoint r{0.0f, 0.0f, 0.0f, 0.0f};
@@ -663,8 +714,19 @@ TEST_F(HeightFieldTest, KernelChangesBetweenCallsTakeEffect) {
     EXPECT_GT(r.x, 0.0f);
     EXPECT_NE(r.x, p.x);
     TPoint s{0.0f, 0.0f, 0.0f, 0.0f};
-    Resolve(s, PushKernel);
+    Resolve(s, built);
     EXPECT_EQ(s.x, p.x);  // the unchanged kernel gives the first result again
+
+    // Built again too small to reach the wall 5 cells away, then again as before.
+    BuildPushKernel(built, 8);
+    TPoint t{0.0f, 0.0f, 0.0f, 0.0f};
+    Resolve(t, built);
+    EXPECT_EQ(CollidePasses, 1);
+    EXPECT_EQ(t.x, 0.0f);
+    BuildPushKernel(built, 16);
+    TPoint u{0.0f, 0.0f, 0.0f, 0.0f};
+    Resolve(u, built);
+    EXPECT_EQ(u.x, p.x);
 }
 
 // Switching between kernels many times keeps each call on the kernel it was given, and the

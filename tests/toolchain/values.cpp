@@ -17,6 +17,7 @@
 #include "collide/_vec2d.h"
 #include "collide/capture.h"
 #include "collide/heightfield.h"
+#include "collide/stepshift.h"
 #include "platform/numconv.h"
 #include "tests/anim/large_character.h"
 
@@ -191,6 +192,29 @@ void GroundFollowing()
     }
 }
 
+// Many passes of push steps taken at once where they shift by a fixed amount, and one by
+// one where they do not: both must land on the same floats on both systems.
+void StepShifts()
+{
+    for (int i = 0; i < 1000; ++i) {
+        const float v = Uniform(-160, 160);
+        double steps[8];
+        const int n = 1 + i % 8;
+        for (int k = 0; k < n; ++k) steps[k] = static_cast<double>(Uniform(-2.1f, 2.1f)) / 40;
+        TStepShift shift{};
+        const bool found = FindStepShift(v, steps, n, shift);
+        std::printf("shiftfound %d %d\n", i, found ? 1 : 0);
+        float w = v;
+        for (int pass = 0; pass < 50; ++pass) {
+            if (found && v + pass * shift.perPass >= shift.low && v + pass * shift.perPass <= shift.high)
+                w = static_cast<float>(v + (pass + 1) * shift.perPass);
+            else
+                for (int k = 0; k < n; ++k) w = static_cast<float>(w + steps[k]);
+        }
+        Put("shifted", i, w);
+    }
+}
+
 }  // namespace
 
 int main()
@@ -200,6 +224,7 @@ int main()
     Kernel();
     Circles();
     GroundFollowing();
+    StepShifts();
     SkinnedPoses();
     return 0;
 }
