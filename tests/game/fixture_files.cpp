@@ -1,5 +1,7 @@
 #include "tests/game/fixture_files.h"
 
+#include "tests/support/bmp_bytes.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -30,33 +32,12 @@ void WriteTextFile(const std::string& path, const std::string& text) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-static void PutLE(std::string& s, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((value >> (8 * i)) & 0xffu));
-}
-
 void WriteBmp(const std::string& path, int width, int height, TFixtureRgb colour) {
-    const uint32_t imageSize = static_cast<uint32_t>(width * height * 3);
-    std::string s;
-    s += "BM";
-    PutLE(s, 54 + imageSize, 4);
-    PutLE(s, 0, 4);
-    PutLE(s, 54, 4);
-    PutLE(s, 40, 4);
-    PutLE(s, static_cast<uint32_t>(width), 4);
-    PutLE(s, static_cast<uint32_t>(height), 4);
-    PutLE(s, 1, 2);
-    PutLE(s, 24, 2);
-    PutLE(s, 0, 4);
-    PutLE(s, imageSize, 4);
-    PutLE(s, 2835, 4);
-    PutLE(s, 2835, 4);
-    PutLE(s, 0, 4);
-    PutLE(s, 0, 4);
-    for (int i = 0; i < width * height; ++i) {
-        s.push_back(static_cast<char>(colour.b));
-        s.push_back(static_cast<char>(colour.g));
-        s.push_back(static_cast<char>(colour.r));
-    }
+    std::vector<uint8_t> bgr;
+    for (int i = 0; i < width * height; ++i) bgr.insert(bgr.end(), {colour.b, colour.g, colour.r});
+    TBmpHeader header{width, height};
+    header.sizeImage = static_cast<uint32_t>(bgr.size());
+    const std::string s = BmpBytes(header, bgr);
     WriteTextFile(path, s);
 }
 

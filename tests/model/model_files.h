@@ -18,6 +18,7 @@
 
 #include "platform/fatal.h"
 
+#include "tests/support/bmp_bytes.h"
 #include "tests/support/boxes.h"
 #include "tests/support/temp_dir.h"
 
@@ -30,43 +31,6 @@ inline std::string Lines(std::initializer_list<std::string> lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
     return text;
-}
-
-struct TBmpHeader {
-    int32_t width;
-    int32_t height;
-    uint32_t infoSize = 40;
-    uint16_t bits = 24;
-    uint32_t compression = 0;
-    uint32_t sizeImage = 0;
-    uint32_t colours = 0;
-    uint32_t offBits = 54;
-};
-
-inline void PutLE(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-// bgr holds the pixel-data bytes as they stand in the file; the colour table is filled with 0xEE.
-inline std::string BmpBytes(const TBmpHeader& h, const std::vector<uint8_t>& bgr) {
-    std::string out = "BM";
-    PutLE(out, static_cast<uint32_t>(54 + 4 * h.colours + bgr.size()), 4);
-    PutLE(out, 0, 4);
-    PutLE(out, h.offBits, 4);
-    PutLE(out, h.infoSize, 4);
-    PutLE(out, static_cast<uint32_t>(h.width), 4);
-    PutLE(out, static_cast<uint32_t>(h.height), 4);
-    PutLE(out, 1, 2);
-    PutLE(out, h.bits, 2);
-    PutLE(out, h.compression, 4);
-    PutLE(out, h.sizeImage, 4);
-    PutLE(out, 2835, 4);
-    PutLE(out, 2835, 4);
-    PutLE(out, h.colours, 4);
-    PutLE(out, 0, 4);
-    out.append(4 * h.colours, '\xEE');
-    out.append(bgr.begin(), bgr.end());
-    return out;
 }
 
 // A w x h picture whose every pixel differs: pixel i holds B = i, G = 100 + i, R = 200 - i.
