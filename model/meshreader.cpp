@@ -187,8 +187,16 @@ void RealWords(std::string_view line, int first, int count, float* out) {
         while (p != end && *p == ' ') ++p;
         if (p == end) break;
         const char* start = p;
+        if (++n >= first) {
+            // Most words convert as they are found; the rest are found first and judged in full.
+            if (const char* stop = FastFloatWord(start, end, out[done])) {
+                p = stop;
+                ++done;
+                continue;
+            }
+        }
         while (p != end && *p != ' ') ++p;
-        if (++n >= first) out[done++] = StrToFloat(std::string_view(start, static_cast<size_t>(p - start)));
+        if (n >= first) out[done++] = StrToFloat(std::string_view(start, static_cast<size_t>(p - start)));
     }
     // A missing word converts as "", which ends the program as any bad number does.
     for (; done < count; ++done) out[done] = StrToFloat(std::string_view());

@@ -91,56 +91,74 @@ bool ScanReal(std::string_view text, int64_t& magnitude, bool& plain) {
 const double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The fast path: true when it has converted the text, false when the plain path must judge
-// it (any text outside the common shape, and values where the shortcut might not round as
-// the plain path does). A significand of at most 2^53 and a power of ten up to 10^22 are
-// both exact doubles, so their one product or quotient is the correctly rounded double of
-// the decimal value; rounding that double to float once more gives the correctly rounded
-// float, unless the double lies exactly halfway between two floats, which is left to the
-// plain path, as are results outside the normal float range.
-inline bool FastReal(std::string_view text, float& value) {
-    const char* p = text.data();
-    const char* const end = p + text.size();
+// The fast path, on the number that starts at p: it reads the longest run from p on that has
+// the shape of a number (sign, digits, separator, digits, exponent) and gives the first byte
+// after it, or nullptr when the plain path must judge the text (any text outside the common
+// shape, and values where the shortcut might not round as the plain path does). It never
+// reads past the run and the byte after it. A significand of at most 2^53 and a power of ten
+// up to 10^22 are both exact doubles, so their one product or quotient is the correctly
+// rounded double of the decimal value; rounding that double to float once more gives the
+// correctly rounded float, unless the double lies exactly halfway between two floats, which
+// is left to the plain path, as are results outside the normal float range. Whole numbers of
+// up to seven digits are below 2^24 and so exact floats: they skip the doubles.
+inline const char* FastRealPrefix(const char* p, const char* const end, float& value) {
     bool negative = false;
     if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
     uint64_t significand = 0;
     int digits = 0, fractionDigits = 0;
     for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p, ++digits) significand = significand * 10 + (*p - '0');
-    if (p != end && *p == DecimalSeparator) {
+    const char separator = DecimalSeparator;
+    if (p != end && *p == separator) {
         for (++p; p != end && static_cast<unsigned>(*p - '0') < 10; ++p, ++digits, ++fractionDigits)
             significand = significand * 10 + (*p - '0');
     }
     // Nineteen digits cannot overflow 64 bits; more go the plain way.
-    if (digits == 0 || digits > 19) return false;
+    if (digits == 0 || digits > 19) return nullptr;
     int exponent = 0;
     if (p != end && (*p == 'e' || *p == 'E')) {
         ++p;
         bool negativeExponent = false;
         if (p != end && (*p == '-' || *p == '+')) negativeExponent = *p++ == '-';
-        if (p == end) return false;
+        const char* const firstDigit = p;
         for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p) {
             exponent = exponent * 10 + (*p - '0');
-            if (exponent > 1000) return false;
+            if (exponent > 1000) return nullptr;
         }
+        if (p == firstDigit) return nullptr;
         if (negativeExponent) exponent = -exponent;
     }
-    if (p != end) return false;
     if (significand == 0) {
         value = negative ? -0.0f : 0.0f;
-        return true;
+        return p;
     }
     const int power = exponent - fractionDigits;
-    if (significand > (uint64_t(1) << 53) || power < -22 || power > 22) return false;
+    if (power == 0 && digits <= 7) {
+        const float whole = static_cast<float>(static_cast<int32_t>(significand));
+        value = negative ? -whole : whole;
+        return p;
+    }
+    if (significand > (uint64_t(1) << 53) || power < -22 || power > 22) return nullptr;
     double exact = static_cast<double>(significand);
     exact = power >= 0 ? exact * kExactPowersOfTen[power] : exact / kExactPowersOfTen[-power];
-    if (exact < FLT_MIN || exact >= FLT_MAX) return false;
+    if (exact < FLT_MIN || exact >= FLT_MAX) return nullptr;
     uint64_t bits = 0;
     std::memcpy(&bits, &exact, sizeof bits);
     // The 29 bits of a double's significand below a float's: 1 followed by zeros is a tie.
     const uint64_t below = bits & ((uint64_t(1) << 29) - 1);
-    if (below == uint64_t(1) << 28) return false;
+    if (below == uint64_t(1) << 28) return nullptr;
     const float rounded = static_cast<float>(exact);
     value = negative ? -rounded : rounded;
+    return p;
+}
+
+// The fast path on a whole text: true when it has converted all of it.
+inline bool FastReal(std::string_view text, float& value) {
+    const char* const end = text.data() + text.size();
+    float converted = 0.0f;
+    // Checked for nullptr first: the end of an empty view may itself be nullptr.
+    const char* const stop = FastRealPrefix(text.data(), end, converted);
+    if (stop == nullptr || stop != end) return false;
+    value = converted;
     return true;
 }
 
@@ -183,6 +201,16 @@ int32_t StrToInt(std::string_view text) {
     if (!TryStrToInt(text, value))
         RaiseFatal("EConvertError", "'" + std::string(text) + "' is not a valid integer value");
     return value;
+}
+
+const char* FastFloatWord(const char* p, const char* end, float& value) {
+    // A space as the separator would make a number of two words.
+    if (DecimalSeparator == ' ') return nullptr;
+    float converted = 0.0f;
+    const char* const stop = FastRealPrefix(p, end, converted);
+    if (stop == nullptr || (stop != end && *stop != ' ')) return nullptr;
+    value = converted;
+    return stop;
 }
 
 float StrToFloat(std::string_view text) {

@@ -25,6 +25,13 @@ bool TryStrToFloat(std::string_view text, float& value);
 // every text it does not take itself.
 bool TryStrToFloatPlain(std::string_view text, float& value);
 
+// The word that starts at p and ends at the first space or at end, converted as TryStrToFloat
+// converts it, when the fast path takes it on its own: gives the word's end (end, or the
+// space) and sets value; gives nullptr (value untouched) when the word must be converted the
+// usual way, which judges it. Reads nothing outside [p, end). For readers that convert words
+// as they split a line, without finding each word's end first.
+const char* FastFloatWord(const char* p, const char* end, float& value);
+
 // As the Try forms, but a refused text ends the program through the fatal report
 // ("EConvertError", "'<text>' is not a valid integer value" or "'<text>' is not a valid
 // floating point value").

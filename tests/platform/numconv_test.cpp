@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstring>
@@ -184,6 +185,53 @@ void ExpectSameAsPlain(const std::string& text) {
     std::memcpy(&fastBits, &fast, 4);
     std::memcpy(&plainBits, &plain, 4);
     ASSERT_EQ(fastBits, plainBits) << "'" << text << "'";
+    // As a word of a line: alone, followed by more words, and followed by bytes that are no
+    // space. Where the word form converts, it ends at the word's end with the plain value.
+    const size_t wordEnd = std::min(text.find(' '), text.size());
+    const std::string word = text.substr(0, wordEnd);
+    float wordPlain = 0.0f;
+    const bool wordValid = TryStrToFloatPlain(word, wordPlain);
+    for (const std::string& line : {text, text + " 7 x", text + "x 1", text + "\t1"}) {
+        float value = 123.0f;
+        const char* stop = FastFloatWord(line.data(), line.data() + line.size(), value);
+        if (stop == nullptr) {
+            ASSERT_EQ(value, 123.0f) << "'" << line << "'";
+            continue;
+        }
+        const size_t lineWordEnd = std::min(line.find(' '), line.size());
+        ASSERT_EQ(static_cast<size_t>(stop - line.data()), lineWordEnd) << "'" << line << "'";
+        ASSERT_TRUE(lineWordEnd == wordEnd && wordValid) << "'" << line << "'";
+        std::memcpy(&fastBits, &value, 4);
+        std::memcpy(&plainBits, &wordPlain, 4);
+        ASSERT_EQ(fastBits, plainBits) << "'" << line << "'";
+    }
+}
+
+// The word form takes the numbers model files are made of, so that readers gain by it: whole
+// numbers (exact floats below 2^24, without a double), and short fractions.
+TEST(NumConvTest, FastWordsTakeTheCommonNumbers) {
+    const struct {
+        const char* line;
+        size_t wordEnd;
+        float value;
+    } cases[] = {{"0", 1, 0.0f},          {"-0 1", 2, -0.0f},         {"-90 -108 0", 3, -90.0f},
+                 {"9999999", 7, 9999999.0f}, {"-8388609 1", 8, -8388609.0f}, {"1e2 0", 3, 100.0f},
+                 {"1.5e1", 5, 15.0f},     {"89.5999985 1", 10, 89.5999985f}, {"0.267261", 8, 0.267261f},
+                 {"-1.17549435e-38", 15, -1.17549435e-38f}};
+    for (const auto& c : cases) {
+        float value = 123.0f;
+        const char* end = c.line + std::strlen(c.line);
+        const char* stop = FastFloatWord(c.line, end, value);
+        ASSERT_NE(stop, nullptr) << c.line;
+        EXPECT_EQ(static_cast<size_t>(stop - c.line), c.wordEnd) << c.line;
+        EXPECT_EQ(value, c.value) << c.line;
+        EXPECT_EQ(std::signbit(value), std::signbit(c.value)) << c.line;
+    }
+    // A missing word is an empty view with no data at all: no number, on either path.
+    float value = 123.0f;
+    EXPECT_FALSE(TryStrToFloat(std::string_view(), value));
+    EXPECT_EQ(FastFloatWord(nullptr, nullptr, value), nullptr);
+    EXPECT_EQ(value, 123.0f);
 }
 
 std::string Printed(const char* format, double value) {
