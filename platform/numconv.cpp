@@ -101,63 +101,16 @@ const double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e
 // correctly rounded float, unless the double lies exactly halfway between two floats, which
 // is left to the plain path, as are results outside the normal float range. Whole numbers of
 // up to seven digits are below 2^24 and so exact floats: they skip the doubles.
-// Eight bytes at once where the bytes of a word lie in memory in reading order (little-endian
-// processors, all this program builds for): the run of digits at p, appended to significand,
-// and how many there were, for as long as eight bytes can be read; the rest byte by byte.
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-#define KELDORIN_EIGHT_DIGITS 1
-const uint64_t kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-
-// How many of the eight bytes, from the first on, are digits. A byte is a digit when both
-// its high nibble and that of the byte plus 6 are 3; a carry or borrow from one byte reaches
-// only later ones, and only from a byte that is no digit, so the first such byte is judged
-// right, and nothing after it matters.
-inline int LeadingDigits(uint64_t bytes) {
-    const uint64_t high = 0xF0F0F0F0F0F0F0F0u;
-    const uint64_t nibbles = (bytes & high) | (((bytes + 0x0606060606060606u) & high) >> 4);
-    const uint64_t other = nibbles ^ 0x3333333333333333u;
-    return other == 0 ? 8 : __builtin_ctzll(other) / 8;
-}
-
-// The value of the first count (1 to 8) bytes, all digits, the first the most significant.
-// Shifted up, the bytes past count leave and zeros come in as leading digits; then pairs of
-// digits, pairs of pairs and the two halves are joined by one multiply each.
-inline uint64_t DigitsValue(uint64_t bytes, int count) {
-    uint64_t v = (bytes - 0x3030303030303030u) << (8 * (8 - count));
-    v = v * 10 + (v >> 8);
-    const uint64_t pairs = 0x000000FF000000FFu;
-    v = ((v & pairs) * (100 + (uint64_t(1000000) << 32)) + ((v >> 16) & pairs) * (1 + (uint64_t(10000) << 32))) >> 32;
-    return v & 0xFFFFFFFFu;
-}
-#endif
-
-inline const char* AppendDigits(const char* p, const char* const end, uint64_t& significand, int& count) {
-#ifdef KELDORIN_EIGHT_DIGITS
-    while (end - p >= 8) {
-        uint64_t bytes = 0;
-        std::memcpy(&bytes, p, sizeof bytes);
-        const int n = LeadingDigits(bytes);
-        if (n == 0) return p;
-        significand = significand * kTens[n] + DigitsValue(bytes, n);
-        p += n;
-        count += n;
-        if (n < 8) return p;
-    }
-#endif
-    for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p, ++count) significand = significand * 10 + (*p - '0');
-    return p;
-}
-
 inline const char* FastRealPrefix(const char* p, const char* const end, float& value) {
     bool negative = false;
     if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
     uint64_t significand = 0;
     int digits = 0, fractionDigits = 0;
-    p = AppendDigits(p, end, significand, digits);
+    for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p, ++digits) significand = significand * 10 + (*p - '0');
     const char separator = DecimalSeparator;
     if (p != end && *p == separator) {
-        p = AppendDigits(p + 1, end, significand, fractionDigits);
-        digits += fractionDigits;
+        for (++p; p != end && static_cast<unsigned>(*p - '0') < 10; ++p, ++digits, ++fractionDigits)
+            significand = significand * 10 + (*p - '0');
     }
     // Nineteen digits cannot overflow 64 bits; more go the plain way.
     if (digits == 0 || digits > 19) return nullptr;
