@@ -274,6 +274,15 @@ TEST(NumConvTest, FastRealsMatchThePlainConversion) {
                                       std::to_string(random() % 60);
         texts.push_back(text);
     }
+    // Every byte after a run of digits, at each place of an eight-byte step, before and after
+    // the separator: only digits may be taken as digits, whatever their neighbours.
+    for (int byte = 0; byte < 256; ++byte)
+        for (int at = 0; at <= 9; ++at) {
+            std::string text = "1234567890123";
+            text[static_cast<size_t>(at)] = static_cast<char>(byte);
+            texts.push_back(text);
+            texts.push_back("98." + text);
+        }
     // Short texts over the alphabet of numbers, most of them no number at all.
     const std::string alphabet = "0123456789.,eE+- x";
     for (int i = 0; i < 100000; ++i) {
