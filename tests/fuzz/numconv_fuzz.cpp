@@ -3,6 +3,7 @@
 // integer must be accepted exactly when it is a sign and digits whose value fits 32 bits, and
 // then be strtoll's value; a real exactly when it has numconv's form and strtof (the
 // separator read as '.') gives a finite value, and then be strtof's float, bit for bit.
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cmath>
@@ -83,6 +84,22 @@ void CheckReal(const std::string& text, char sep) {
     if (accepted) Expect(std::memcmp(&got, &value, sizeof got) == 0, "a real is strtof's float, bit for bit");
 }
 
+// The text as a line whose first word the readers convert as they find it: where the word form
+// takes it, it ends at the first space (or the end) with the float the whole word converts to.
+void CheckFirstWord(const std::string& text) {
+    float got = 12345.0f;
+    const char* const stop = FastFloatWord(text.data(), text.data() + text.size(), got);
+    if (stop == nullptr) {
+        Expect(got == 12345.0f, "a word not taken leaves the value");
+        return;
+    }
+    const size_t wordEnd = std::min(text.find(' '), text.size());
+    Expect(static_cast<size_t>(stop - text.data()) == wordEnd, "a word taken ends at the first space");
+    float whole = 0.0f;
+    Expect(TryStrToFloat(std::string_view(text.data(), wordEnd), whole), "a word taken is a real");
+    Expect(std::memcmp(&got, &whole, sizeof got) == 0, "a word taken has the whole word's float, bit for bit");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -95,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DecimalSeparator = sep;
     CheckInteger(text);
     CheckReal(text, sep);
+    CheckFirstWord(text);
     DecimalSeparator = '.';
     return 0;
 }
