@@ -9,9 +9,8 @@ void PrepareModelDir();
 // Deletes the texture objects a model's faces hold, so that a long run does not pile them up
 // in the GL context.
 void ReleaseTextures(const TModel& model);
-// What LoadMesh promises: faces of 0..4 corners inside verts, the corners past count zero,
-// one texture object per distinct name, minZ and height the z extent of at least one vertex.
+// The promises of the readers, checked by tests/model/model_invariants.h (the one checker the
+// tests of files use too); a broken one is reported and aborts. CheckMesh is for a model only
+// LoadMesh has read, CheckSkeleton for one LoadSkeleton then accepted, mesh records included.
 void CheckMesh(const TModel& model);
-// What LoadSkeleton adds: nodes and parents, key frames of nodeCount states, weights naming
-// nodes, baseVerts beside verts, and the playback state it starts with.
 void CheckSkeleton(const TModel& model);

@@ -25,7 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ReleaseTextures(model);
         return 0;
     }
-    CheckMesh(model);
     CheckSkeleton(model);
     ReleaseTextures(model);
     return 0;
