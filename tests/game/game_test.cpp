@@ -119,6 +119,16 @@ protected:
         ASSERT_EQ(CameraFrameTime, 0.0f);
     }
 
+    // The flat room, time held still, the player moved to (x, 0) and one frame shown there:
+    // where the camera is put next, one more frame shows what the game makes of it.
+    void StillInFlatRoomAt(float playerX) {
+        Prepare(Room::Flat);
+        Frame(0);
+        FreezeTime();
+        playerObj.x = playerX;
+        Frame(0);
+    }
+
     void Hold(std::initializer_list<int> codes) {
         for (int c : codes) keys[c] = 1;
     }
@@ -415,11 +425,7 @@ TEST_F(GameFrameTest, CameraIsPushedOffThePlayerByHalfTheShortfallPerFrame) {
 }
 
 TEST_F(GameFrameTest, CameraIsPushedOutOfAWall) {
-    Prepare(Room::Flat);
-    Frame(0);
-    FreezeTime();
-    playerObj.x = 2.0f;
-    Frame(0);
+    StillInFlatRoomAt(2.0f);
     const float playerGround = playerObj.groundZ;
     cameraEye = {18.5f, 0.0f, 11.0f};
     Frame(0);
@@ -439,11 +445,7 @@ TEST_F(GameFrameTest, CameraIsSeparatedFromThePlayerBeforeTheWallPushesIt) {
     // 4 from the player and 4 short of the empty space beyond x = 20, the camera is out of
     // the wall's reach (8 cells, 3.13 units); the separation moves it 3 on, into that reach.
     // Pushed out only afterwards, it would end the frame 1 from the empty space.
-    Prepare(Room::Flat);
-    Frame(0);
-    FreezeTime();
-    playerObj.x = 12.0f;
-    Frame(0);
+    StillInFlatRoomAt(12.0f);
     cameraEye = {16.0f, 0.0f, 11.0f};
     Frame(0);
     EXPECT_LT(cameraEye.x, 17.2f);
@@ -486,11 +488,7 @@ class GameFrameKeepInRoomTest : public GameFrameTest, public ::testing::WithPara
 
 TEST_P(GameFrameKeepInRoomTest, CameraThatWouldEndOutsideKeepsItsPlace) {
     const KeepInRoomCase& c = GetParam();
-    Prepare(Room::Flat);
-    Frame(0);
-    FreezeTime();
-    playerObj.x = c.playerX;
-    Frame(0);
+    StillInFlatRoomAt(c.playerX);
     const int32_t keptBefore = CameraKeptInRoom;
     cameraEye = {c.cameraX, 0.0f, 5.0f};
     Frame(c.frameMs);

@@ -11,17 +11,6 @@ source "$(dirname "$0")/../shell/e2e_lib.sh"
 
 start_x 1024x768x24 wm mode640
 
-# gone PID [seconds]: true once the process has ended (a zombie nobody reaps counts as ended).
-gone() {
-    local pid=$1 limit=${2:-5} i state
-    for i in $(seq $((limit * 10))); do
-        state=$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) || return 0
-        [ -z "$state" ] || [ "$state" = Z ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 # mode_back [seconds]: true once the desktop's mode is in force again.
 mode_back() {
     local limit=${1:-0} i

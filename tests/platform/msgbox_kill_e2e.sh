@@ -15,17 +15,6 @@ boxes_shown() {
     done | wc -l
 }
 
-# gone PID [seconds]: true once the process has ended (a zombie nobody reaps counts as ended).
-gone() {
-    local pid=$1 limit=${2:-5} i state
-    for i in $(seq $((limit * 10))); do
-        state=$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) || return 0
-        [ -z "$state" ] || [ "$state" = Z ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 for signal in TERM KILL SEGV; do
     start_program
     wait_box "$QUESTION" >/dev/null

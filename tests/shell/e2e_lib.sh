@@ -145,6 +145,17 @@ program_running() {
     [ -z "$PROGRAM_STATUS" ]
 }
 
+# gone PID [seconds]: true once the process has ended (a zombie nobody reaps counts as ended).
+gone() {
+    local pid=$1 limit=${2:-5} i state
+    for i in $(seq $((limit * 10))); do
+        state=$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) || return 0
+        [ -z "$state" ] || [ "$state" = Z ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # wait_exit [seconds]: waits for the program to end; its status is in PROGRAM_STATUS.
 wait_exit() {
     local limit=${1:-20} i
@@ -180,6 +191,16 @@ shot() {
     else
         import -window root "$1"
     fi
+}
+
+# change_by_holding WINDOW KEY SECONDS BEFORE AFTER: holds the key, lets a frame show the
+# result, takes the screenshot AFTER and prints how many pixels differ from the earlier
+# screenshot BEFORE.
+change_by_holding() {
+    hold "$1" "$2" "$3" >&2
+    sleep 0.3
+    shot "$5" "$1" >&2
+    differing "$4" "$5"
 }
 
 # Distinct colours in a picture.

@@ -27,10 +27,7 @@ restored=$((f - e))
 log "CPU ticks in 2 s after restoring: $restored"
 [ "$restored" -ge $((running / 3)) ] || fail "frames did not resume after restoring ($restored ticks)"
 shot "$WORK/restored1.png" "$wnd"
-hold "$wnd" Right 1.0
-sleep 0.3
-shot "$WORK/restored2.png" "$wnd"
-moved=$(differing "$WORK/restored1.png" "$WORK/restored2.png")
+moved=$(change_by_holding "$wnd" Right 1.0 "$WORK/restored1.png" "$WORK/restored2.png")
 log "pixels changed by turning after restoring: $moved"
 awk -v m="$moved" 'BEGIN {exit !(m > 20000)}' || fail "the picture does not move after restoring"
 

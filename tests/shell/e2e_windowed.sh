@@ -34,17 +34,11 @@ wait_steady "$WORK/settled.png" "$wnd"
 sleep 0.5
 shot "$WORK/still.png" "$wnd"
 idle=$(differing "$WORK/settled.png" "$WORK/still.png")
-hold "$wnd" Up 1.5
-sleep 0.3
-shot "$WORK/walked.png" "$wnd"
-walked=$(differing "$WORK/still.png" "$WORK/walked.png")
+walked=$(change_by_holding "$wnd" Up 1.5 "$WORK/still.png" "$WORK/walked.png")
 log "pixels changed standing: $idle, after walking: $walked"
 awk -v a="$idle" -v b="$walked" 'BEGIN {exit !(b > 20000 && b > 3 * a)}' ||
     fail "walking did not change the picture enough ($walked pixels against $idle standing)"
-hold "$wnd" Left 1.0
-sleep 0.3
-shot "$WORK/turned.png" "$wnd"
-turned=$(differing "$WORK/walked.png" "$WORK/turned.png")
+turned=$(change_by_holding "$wnd" Left 1.0 "$WORK/walked.png" "$WORK/turned.png")
 log "pixels changed by turning: $turned"
 awk -v b="$turned" 'BEGIN {exit !(b > 20000)}' || fail "turning did not change the picture ($turned pixels)"
 [ "$(colours "$WORK/turned.png")" -ge 500 ] || fail "the picture lost its textures after walking"

@@ -185,6 +185,17 @@ check_scene() {
   [ "$n" -ge 1000 ] || fail "$name: no character in the middle (only $n pixels of its trousers' colour)"
 }
 
+# expect_exit STATUS WHAT: waits (30 s at most) for the program of $trace to end, and checks
+# that WHAT ended it with STATUS.
+expect_exit() {
+  local rc
+  rc=$(wait_exit "$trace" 30)
+  [ "$rc" = "$1" ] && pass "$2 ends with status $1" || fail "$2: exit status $rc"
+}
+
+# stop_game: ends the program if a scenario left it running.
+stop_game() { [ -z "$game_pid" ] || { kill "$game_pid" 2>/dev/null || true; game_pid=; }; }
+
 # --- 1. plain display: windowed, F1 refused by the display, Esc -------------------------
 scenario_plain() {
   say "smoke test on a plain display"
@@ -225,12 +236,11 @@ scenario_plain() {
     else
       fail "no mode-switch box on a plain display"
     fi
-    rc=$(wait_exit "$trace" 30)
-    [ "$rc" = 0 ] && pass "Esc ends with status 0" || fail "Esc: exit status $rc"
+    expect_exit 0 "Esc"
   else
     fail "no program window on a plain display"
   fi
-  [ -z "$game_pid" ] || { kill "$game_pid" 2>/dev/null || true; game_pid=; }
+  stop_game
 }
 
 # --- 2. virtual desktop: windowed, F1 to 640 x 480 fullscreen and back, Esc ---------------
@@ -274,15 +284,14 @@ scenario_desktop() {
       else
         fail "no window after the second F1"
       fi
-      rc=$(wait_exit "$trace" 30)
-      [ "$rc" = 0 ] && pass "Esc ends with status 0 (virtual desktop)" || fail "Esc in the virtual desktop: exit status $rc"
+      expect_exit 0 "Esc in the virtual desktop"
     else
       fail "no program window in the virtual desktop"
     fi
   else
     fail "no virtual desktop window"
   fi
-  [ -z "$game_pid" ] || { kill "$game_pid" 2>/dev/null || true; game_pid=; }
+  stop_game
 }
 
 # --- 3. a missing model file: the fatal report and status 1 ------------------------------
@@ -304,8 +313,7 @@ scenario_missing_model() {
     fi
     focus "$box"
     xdotool key Return
-    rc=$(wait_exit "$trace" 30)
-    [ "$rc" = 1 ] && pass "missing model file ends with status 1" || fail "missing model file: exit status $rc"
+    expect_exit 1 "missing model file"
   else
     fail "no \"Application Error\" box for a missing model file"
   fi
@@ -334,8 +342,7 @@ scenario_missing_texture() {
         || fail "Loading Textures box text: $(grep -a 'set_window_text L"Unable' "$trace" | head -n 1)"
       focus "$box"
       xdotool key Return
-      rc=$(wait_exit "$trace" 30)
-      [ "$rc" = 1 ] && pass "missing texture ends with status 1" || fail "missing texture: exit status $rc"
+      expect_exit 1 "missing texture"
     else
       fail "no \"Loading Textures\" box after the \"BMP Unit\" box"
     fi

@@ -15,6 +15,9 @@ struct TBmpHeader {
     uint32_t sizeImage = 0;
     uint32_t colours = 0;
     uint32_t offBits = 54;
+    // How many information-header bytes the file holds: a longer header (infoSize 124, say)
+    // written whole, its fields past the first 40 zero.
+    uint32_t infoBytes = 40;
 };
 
 inline void PutLE(std::string& out, uint32_t value, int bytes) {
@@ -24,7 +27,7 @@ inline void PutLE(std::string& out, uint32_t value, int bytes) {
 // bgr holds the pixel-data bytes as they stand in the file; the colour table is filled with 0xEE.
 inline std::string BmpBytes(const TBmpHeader& h, const std::vector<uint8_t>& bgr) {
     std::string out = "BM";
-    PutLE(out, static_cast<uint32_t>(54 + 4 * h.colours + bgr.size()), 4);
+    PutLE(out, static_cast<uint32_t>(14 + h.infoBytes + 4 * h.colours + bgr.size()), 4);
     PutLE(out, 0, 4);
     PutLE(out, h.offBits, 4);
     PutLE(out, h.infoSize, 4);
@@ -38,6 +41,7 @@ inline std::string BmpBytes(const TBmpHeader& h, const std::vector<uint8_t>& bgr
     PutLE(out, 2835, 4);
     PutLE(out, h.colours, 4);
     PutLE(out, 0, 4);
+    if (h.infoBytes > 40) out.append(h.infoBytes - 40, '\0');
     out.append(4 * h.colours, '\xEE');
     out.append(bgr.begin(), bgr.end());
     return out;

@@ -16,6 +16,8 @@
 
 #include <stb/stb_image_write.h>
 
+#include "tests/support/bmp_bytes.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -116,18 +118,14 @@ size_t Character(TNft& f, int frames, P3 bind = {0, 0, 0}, float height = 14, si
     return countLine;
 }
 
+// A picture of zero pixels, whole as far as its header says, with the header size and depth asked.
 void WriteBmp(const fs::path& path, int width, int height, uint32_t infoSize, uint16_t bits) {
-    std::vector<uint8_t> b(14 + infoSize + static_cast<size_t>(width) * height * 4, 0);
-    auto u32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i)); };
-    b[0] = 'B', b[1] = 'M';
-    u32(2, static_cast<uint32_t>(b.size()));
-    u32(10, 14 + infoSize);
-    u32(14, infoSize);
-    u32(18, static_cast<uint32_t>(width));
-    u32(22, static_cast<uint32_t>(height));
-    b[26] = 1;
-    b[28] = static_cast<uint8_t>(bits);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    TBmpHeader h{width, height};
+    h.infoSize = h.infoBytes = infoSize;
+    h.offBits = 14 + infoSize;
+    h.bits = bits;
+    const std::string b = BmpBytes(h, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4, 0));
+    std::ofstream(path, std::ios::binary).write(b.data(), static_cast<std::streamsize>(b.size()));
 }
 
 struct TExpect {

@@ -159,12 +159,9 @@ TEST_P(ImportedCharacter, StandsAsAskedAndSkinsLikeTheSource)
     const TCase& c = GetParam();
     const std::string input = ModelPath(c.file);
     TTempDir dir;
-    const TRun run = RunImport("character '" + input + "' " + dir.path + " " + c.args);
-    ASSERT_EQ(run.status, 0) << run.err;
-
     TModel m{};
-    LoadMesh(dir.path + "/", "characteranimation.nft", m);
-    LoadSkeleton(dir.path + "/", "characteranimation.nft", m);
+    const TRun run = ImportModel("character", input, dir.path, c.args, m);
+    ASSERT_EQ(run.status, 0) << run.err;
 
     Assimp::Importer importer;
     std::string error;
@@ -202,11 +199,8 @@ TEST_P(ImportedCharacter, StandsAsAskedAndSkinsLikeTheSource)
     // Size and standing, as our mesh reader measures them.
     EXPECT_NEAR(m.height, h, 1e-5 * h);
     EXPECT_NEAR(m.minZ, 0, 1e-5 * h);
-    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
-    for (const TVert& v : m.verts) {
-        lo[0] = std::min(lo[0], v.x), hi[0] = std::max(hi[0], v.x);
-        lo[1] = std::min(lo[1], v.y), hi[1] = std::max(hi[1], v.y);
-    }
+    float lo[2], hi[2];
+    PlanBox(m, lo, hi);
     EXPECT_NEAR(lo[0] + hi[0], 0, 1e-5 * h);
     EXPECT_NEAR(lo[1] + hi[1], 0, 1e-5 * h);
 
@@ -258,12 +252,7 @@ TEST_P(ImportedCharacter, StandsAsAskedAndSkinsLikeTheSource)
         bindBox[a] = hi - lo;
     }
     for (int k = 1; k <= 9; ++k) {
-        m.anim.prevAction = m.anim.curAction = 0;
-        m.anim.prevFrame = k;
-        m.anim.nextFrame = k % 9 + 1;
-        m.anim.t = 0;
-        AnimFrameTime = 0;
-        AnimateModel(m, 0);
+        PoseKeyFrame(m, k);
         // The walking figure keeps about its size: no limb flies off.
         for (int a = 0; a < 3; ++a) {
             float lo = 1e30f, hi = -1e30f;

@@ -67,12 +67,7 @@ TEST_F(ImportFixture, ForwardTravelIsTakenOutAndReportedAsTheStride)
     LoadSkeleton(dir.path + "/out/", "characteranimation.nft", m);
     std::vector<double> centreY, legX;
     for (int k = 1; k <= 9; ++k) {
-        m.anim.prevAction = m.anim.curAction = 0;
-        m.anim.prevFrame = k;
-        m.anim.nextFrame = k % 9 + 1;
-        m.anim.t = 0;
-        AnimFrameTime = 0;
-        AnimateModel(m, 0);
+        PoseKeyFrame(m, k);
         double y = 0;
         for (const TVert& v : m.verts) y += v.y;
         centreY.push_back(y / double(m.verts.size()));

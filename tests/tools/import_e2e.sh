@@ -36,10 +36,7 @@ awk -v g="$grey" 'BEGIN {exit !(g < 0.5)}' || fail "the picture is mostly the cl
 # walks, so the lower middle of two pictures a moment apart differs.
 shot "$WORK/settled.png" "$wnd"
 [ -n "$keep_shot" ] && cp "$WORK/settled.png" "$keep_shot"
-hold "$wnd" Up 1.0
-sleep 0.3
-shot "$WORK/walked.png" "$wnd"
-walked=$(differing "$WORK/settled.png" "$WORK/walked.png")
+walked=$(change_by_holding "$wnd" Up 1.0 "$WORK/settled.png" "$WORK/walked.png")
 log "pixels changed by walking: $walked"
 awk -v b="$walked" 'BEGIN {exit !(b > 5000)}' || fail "walking did not change the picture ($walked pixels)"
 

@@ -105,10 +105,9 @@ TEST_P(ImportedRoom, KeepsEveryPolygonWoundToItsNormal)
     const TRoomCase& c = GetParam();
     const std::string input = ModelPath(c.file);
     TTempDir dir;
-    const TRun run = RunImport("room '" + input + "' " + dir.path + " " + c.args);
-    ASSERT_EQ(run.status, 0) << run.err;
     TModel m{};
-    LoadMesh(dir.path + "/", "model.nft", m);
+    const TRun run = ImportModel("room", input, dir.path, c.args, m);
+    ASSERT_EQ(run.status, 0) << run.err;
 
     Assimp::Importer importer;
     std::string error;
@@ -232,16 +231,12 @@ protected:
 TEST_P(FittedRoom, FillsTheCapturedSquareWithItsFloorAtZeroUnderTheStart)
 {
     TTempDir dir;
-    const TRun run = RunImport(std::string("room '") + ModelPath(GetParam()) + "' " + dir.path + " --fit");
+    TModel m{};
+    const TRun run = ImportModel("room", ModelPath(GetParam()), dir.path, "--fit", m);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.find("note:"), std::string::npos) << run.out;
-    TModel m{};
-    LoadMesh(dir.path + "/", "model.nft", m);
-    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
-    for (const TVert& v : m.verts) {
-        lo[0] = std::min(lo[0], v.x), hi[0] = std::max(hi[0], v.x);
-        lo[1] = std::min(lo[1], v.y), hi[1] = std::max(hi[1], v.y);
-    }
+    float lo[2], hi[2];
+    PlanBox(m, lo, hi);
     EXPECT_NEAR(std::max(hi[0] - lo[0], hi[1] - lo[1]), 296, 1e-3);
     for (int a = 0; a < 2; ++a) {
         EXPECT_GE(lo[a], -148.001f);

@@ -1,5 +1,6 @@
 #include "tests/tools/import_support.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,9 @@
 #include <sstream>
 
 #include <sys/wait.h>
+
+#include "anim/player.h"
+#include "model/skelreader.h"
 
 namespace {
 
@@ -100,3 +104,34 @@ std::map<const aiNode*, aiMatrix4x4> SourcePose(const aiScene& scene, const aiAn
 }
 
 std::string ModelPath(const std::string& relative) { return std::string(KELDORIN_TEST_MODELS) + "/" + relative; }
+
+TRun ImportModel(const std::string& kind, const std::string& input, const std::string& dir, const std::string& args,
+                 TModel& m)
+{
+    const TRun run = RunImport(kind + " '" + input + "' " + dir + " " + args);
+    if (run.status != 0) return run;
+    const std::string file = kind == "character" ? "characteranimation.nft" : "model.nft";
+    LoadMesh(dir + "/", file, m);
+    if (kind == "character") LoadSkeleton(dir + "/", file, m);
+    return run;
+}
+
+void PoseKeyFrame(TModel& m, int k)
+{
+    m.anim.prevAction = m.anim.curAction = 0;
+    m.anim.prevFrame = k;
+    m.anim.nextFrame = k % 9 + 1;
+    m.anim.t = 0;
+    AnimFrameTime = 0;
+    AnimateModel(m, 0);
+}
+
+void PlanBox(const TModel& m, float lo[2], float hi[2])
+{
+    lo[0] = lo[1] = 1e30f;
+    hi[0] = hi[1] = -1e30f;
+    for (const TVert& v : m.verts) {
+        lo[0] = std::min(lo[0], v.x), hi[0] = std::max(hi[0], v.x);
+        lo[1] = std::min(lo[1], v.y), hi[1] = std::max(hi[1], v.y);
+    }
+}
