@@ -61,14 +61,14 @@ void SkinVertices(TModel& model)
     const TNodeState* pose = model.anim.pose.data();
     const int32_t n = model.anim.nodeCount;
     if (n > kPackedNodes) {
-        SkinWith(model, [pose, n](int32_t node) -> const TMatrix4& {
+        SkinWith(model, [=](int32_t node) -> const TMatrix4& {
             assert(node >= 0 && node < n);
             return pose[node].world;
         });
         return;
     }
     for (int32_t i = 0; i < n; ++i) packed[i].m = pose[i].world;
-    SkinWith(model, [n](int32_t node) -> const TMatrix4& {
+    SkinWith(model, [=](int32_t node) -> const TMatrix4& {
         assert(node >= 0 && node < n);
         return packed[node].m;
     });

@@ -26,10 +26,15 @@ e=$(cpu_ticks); sleep 2; f=$(cpu_ticks)
 restored=$((f - e))
 log "CPU ticks in 2 s after restoring: $restored"
 [ "$restored" -ge $((running / 3)) ] || fail "frames did not resume after restoring ($restored ticks)"
+# The camera is settled first, so that only the key can move the whole view.
+wait_steady "$WORK/settled.png" "$wnd"
+sleep 0.5
 shot "$WORK/restored1.png" "$wnd"
+idle=$(differing "$WORK/settled.png" "$WORK/restored1.png")
 moved=$(change_by_holding "$wnd" Right 1.0 "$WORK/restored1.png" "$WORK/restored2.png")
-log "pixels changed by turning after restoring: $moved"
-awk -v m="$moved" 'BEGIN {exit !(m > 20000)}' || fail "the picture does not move after restoring"
+log "pixels changed after restoring: standing $idle, turning $moved"
+awk -v a="$idle" -v m="$moved" 'BEGIN {exit !(m > 20000 && m > 3 * a)}' ||
+    fail "turning does not move the picture after restoring ($moved pixels against $idle standing)"
 
 xdotool windowactivate --sync "$wnd" key alt+F4
 wait_exit

@@ -32,13 +32,17 @@ grey=$(clear_fraction "$WORK/start.png")
 log "imported room: $(colours "$WORK/start.png") colours, clear-colour fraction $grey"
 awk -v g="$grey" 'BEGIN {exit !(g < 0.5)}' || fail "the picture is mostly the clear colour ($grey)"
 
-# The character walks in the middle of the picture: its figure changes while it stands and
-# walks, so the lower middle of two pictures a moment apart differs.
-shot "$WORK/settled.png" "$wnd"
+# Once the chase camera has settled, standing still moves only the character's figure;
+# walking moves the whole view of the room.
+wait_steady "$WORK/settled.png" "$wnd"
 [ -n "$keep_shot" ] && cp "$WORK/settled.png" "$keep_shot"
-walked=$(change_by_holding "$wnd" Up 1.0 "$WORK/settled.png" "$WORK/walked.png")
-log "pixels changed by walking: $walked"
-awk -v b="$walked" 'BEGIN {exit !(b > 5000)}' || fail "walking did not change the picture ($walked pixels)"
+sleep 0.5
+shot "$WORK/still.png" "$wnd"
+idle=$(differing "$WORK/settled.png" "$WORK/still.png")
+walked=$(change_by_holding "$wnd" Up 1.0 "$WORK/still.png" "$WORK/walked.png")
+log "pixels changed standing: $idle, after walking: $walked"
+awk -v a="$idle" -v b="$walked" 'BEGIN {exit !(b > 5000 && b > 3 * a)}' ||
+    fail "walking did not change the picture enough ($walked pixels against $idle standing)"
 
 press "$wnd" Escape
 wait_exit
