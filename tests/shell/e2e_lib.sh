@@ -203,6 +203,22 @@ change_by_holding() {
     differing "$4" "$5"
 }
 
+# key_against_standing WINDOW KEY SECONDS AFTER: once the chase camera has settled (the
+# settled screenshot stays in $WORK/settled.png), prints "STANDING KEY": the pixels that half a
+# second of standing still changes, then those that holding KEY changes, leaving AFTER.
+key_against_standing() {
+    wait_steady "$WORK/settled.png" "$1" >&2
+    sleep 0.5
+    shot "$WORK/still.png" "$1" >&2
+    local standing
+    standing=$(differing "$WORK/settled.png" "$WORK/still.png")
+    echo "$standing $(change_by_holding "$1" "$2" "$3" "$WORK/still.png" "$4")"
+}
+
+# moved_view STANDING KEY LEAST: whether the key changed more than LEAST pixels and more than
+# three times what standing still changed (the walk cycle alone).
+moved_view() { awk -v a="$1" -v b="$2" -v m="$3" 'BEGIN {exit !(b > m && b > 3 * a)}'; }
+
 # Distinct colours in a picture.
 colours() { convert "$1" -format '%k' info:; }
 

@@ -27,13 +27,9 @@ restored=$((f - e))
 log "CPU ticks in 2 s after restoring: $restored"
 [ "$restored" -ge $((running / 3)) ] || fail "frames did not resume after restoring ($restored ticks)"
 # The camera is settled first, so that only the key can move the whole view.
-wait_steady "$WORK/settled.png" "$wnd"
-sleep 0.5
-shot "$WORK/restored1.png" "$wnd"
-idle=$(differing "$WORK/settled.png" "$WORK/restored1.png")
-moved=$(change_by_holding "$wnd" Right 1.0 "$WORK/restored1.png" "$WORK/restored2.png")
+read -r idle moved < <(key_against_standing "$wnd" Right 1.0 "$WORK/turned.png")
 log "pixels changed after restoring: standing $idle, turning $moved"
-awk -v a="$idle" -v m="$moved" 'BEGIN {exit !(m > 20000 && m > 3 * a)}' ||
+moved_view "$idle" "$moved" 20000 ||
     fail "turning does not move the picture after restoring ($moved pixels against $idle standing)"
 
 xdotool windowactivate --sync "$wnd" key alt+F4

@@ -30,13 +30,9 @@ log "start picture: $n colours, clear-colour fraction $grey"
 awk -v g="$grey" 'BEGIN {exit !(g < 0.8)}' || fail "the picture is mostly the clear colour ($grey)"
 
 # Standing still, only the character's walk cycle moves; walking moves the whole view.
-wait_steady "$WORK/settled.png" "$wnd"
-sleep 0.5
-shot "$WORK/still.png" "$wnd"
-idle=$(differing "$WORK/settled.png" "$WORK/still.png")
-walked=$(change_by_holding "$wnd" Up 1.5 "$WORK/still.png" "$WORK/walked.png")
+read -r idle walked < <(key_against_standing "$wnd" Up 1.5 "$WORK/walked.png")
 log "pixels changed standing: $idle, after walking: $walked"
-awk -v a="$idle" -v b="$walked" 'BEGIN {exit !(b > 20000 && b > 3 * a)}' ||
+moved_view "$idle" "$walked" 20000 ||
     fail "walking did not change the picture enough ($walked pixels against $idle standing)"
 turned=$(change_by_holding "$wnd" Left 1.0 "$WORK/walked.png" "$WORK/turned.png")
 log "pixels changed by turning: $turned"

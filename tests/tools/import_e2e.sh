@@ -34,14 +34,10 @@ awk -v g="$grey" 'BEGIN {exit !(g < 0.5)}' || fail "the picture is mostly the cl
 
 # Once the chase camera has settled, standing still moves only the character's figure;
 # walking moves the whole view of the room.
-wait_steady "$WORK/settled.png" "$wnd"
+read -r idle walked < <(key_against_standing "$wnd" Up 1.0 "$WORK/walked.png")
 [ -n "$keep_shot" ] && cp "$WORK/settled.png" "$keep_shot"
-sleep 0.5
-shot "$WORK/still.png" "$wnd"
-idle=$(differing "$WORK/settled.png" "$WORK/still.png")
-walked=$(change_by_holding "$wnd" Up 1.0 "$WORK/still.png" "$WORK/walked.png")
 log "pixels changed standing: $idle, after walking: $walked"
-awk -v a="$idle" -v b="$walked" 'BEGIN {exit !(b > 5000 && b > 3 * a)}' ||
+moved_view "$idle" "$walked" 5000 ||
     fail "walking did not change the picture enough ($walked pixels against $idle standing)"
 
 press "$wnd" Escape
