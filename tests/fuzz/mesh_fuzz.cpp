@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "model/meshreader.h"
-#include "platform/fatal.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/model_checks.h"
 
@@ -11,12 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PrepareModelDir();
     WriteFuzzFile("input.nft", data, size);
     TModel model{};  // zeroed, as the program's own models are
-    try {
-        LoadMesh(FuzzDir(), "input.nft", model);
-    } catch (const TLoadErrorEnd&) {
-        ReleaseTextures(model);  // refused, with its box
-        return 0;
-    }
+    if (!ReaderAccepts(model, [&] { LoadMesh(FuzzDir(), "input.nft", model); })) return 0;
     CheckMesh(model);
     ReleaseTextures(model);
     return 0;
