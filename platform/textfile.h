@@ -6,14 +6,21 @@
 #include <string>
 #include <string_view>
 
+// Bytes that data holds past size, so that a line can be read a word at a time without a test
+// for its last bytes; what they hold means nothing.
+const size_t kTextSlack = 16;
+
 // One file held whole in memory and read line by line. Lines end with LF or CR LF; a CR not
 // followed by LF is dropped from the line; a byte 26 (Ctrl+Z) ends the data.
 struct TTextFile {
     std::unique_ptr<char[]> data;
-    size_t size;  // bytes of text in data
+    size_t size;  // bytes of text in data, which holds kTextSlack bytes more
     size_t pos;
     size_t lineNumber;  // number of the line read last, from 1
-    size_t lineCount;   // lines in the data, a last line without LF included
+    bool carriageReturns;  // whether the data holds a CR at all: without one, lines are plain
+    // The lines in the data, counted when first asked for (TextLineCount): most readers never ask.
+    mutable size_t lineCount;
+    mutable bool linesCounted;
 };
 
 // The program's '\' separators turned into this system's.
@@ -37,6 +44,16 @@ std::string_view TextNextLine(TTextFile& file, std::string& scratch);
 // The next line as a string: in place (reusing the string's storage) or as a new one.
 void TextReadLine(TTextFile& file, std::string& line);
 std::string TextReadLine(TTextFile& file);
+
+// Passes over whole lines, counting them in lineNumber, as long as the first byte above
+// code 32 of the line is none of `initials` (lines with no such byte included), and stops
+// at the start of the first line whose first such byte is one of them, or at the end.
+// Dropping CRs and trimming codes 0 to 32 at both ends keeps that first byte first, so a
+// reader that only looks for lines equal to words starting with `initials` loses none.
+void TextSkipLinesNotStartingWith(TTextFile& file, std::string_view initials);
+
+// The lines in the data, a last line without LF included.
+size_t TextLineCount(const TTextFile& file);
 
 // The lines and the bytes not yet read: readers bound by them what they make for a count
 // that the rest of the file may not hold.

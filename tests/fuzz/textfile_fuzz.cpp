@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TTextFile file;
     Expect(TextOpen(file, path) == 0, "an existing file opens");
     const std::vector<std::string> expected = ExpectedLines(data, size);
-    Expect(file.lineCount == expected.size(), "lineCount is the number of lines");
+    Expect(TextLineCount(file) == expected.size(), "TextLineCount is the number of lines");
     std::string line = "stale";
     for (size_t n = 0; n < expected.size(); ++n) {
         Expect(TextLinesLeft(file) == expected.size() - n, "TextLinesLeft counts the lines not yet read");
