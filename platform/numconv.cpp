@@ -17,6 +17,17 @@ bool TryStrToInt(std::string_view text, int32_t& value) {
     bool negative = false;
     if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
     if (p == end) return false;
+    // Nine digits or fewer always fit: no bound to test on the way.
+    if (end - p <= 9) {
+        uint32_t small = 0;
+        for (; p != end; ++p) {
+            const unsigned digit = static_cast<unsigned>(*p - '0');
+            if (digit > 9) return false;
+            small = small * 10 + digit;
+        }
+        value = negative ? -static_cast<int32_t>(small) : static_cast<int32_t>(small);
+        return true;
+    }
     // The magnitude in 64 bits, where 2147483648 (the magnitude of the least int32) still fits.
     int64_t magnitude = 0;
     for (; p != end; ++p) {

@@ -24,21 +24,6 @@ std::string NativePath(const std::string& path) {
 
 namespace {
 
-// The first LF from p on (or end), for data without CRs.
-inline const char* FindLineFeed(const char* p, const char* end) {
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    while (end - p >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const unsigned lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
-        if (lfs != 0) return p + __builtin_ctz(lfs);
-        p += 16;
-    }
-#endif
-    while (p != end && *p != '\n') ++p;
-    return p;
-}
-
 // The first LF from p on (or end), and whether a CR comes before it: sixteen bytes a step
 // where the processor has SSE2 (the Windows build asks for it too), byte by byte elsewhere.
 const char* FindLineEnd(const char* p, const char* end, bool& cr) {
@@ -143,17 +128,11 @@ int TextOpen(TTextFile& file, const std::string& path) {
 
 bool TextEof(const TTextFile& file) { return file.pos >= file.size; }
 
-std::string_view TextNextLine(TTextFile& file, std::string& scratch) {
+std::string_view TextNextLineCarefully(TTextFile& file, std::string& scratch) {
     ++file.lineNumber;
     if (file.pos >= file.size) return {};
     const char* const start = file.data.get() + file.pos;
     const char* const end = file.data.get() + file.size;
-    if (!file.carriageReturns) {
-        const char* const p = FindLineFeed(start, end);
-        const size_t length = static_cast<size_t>(p - start);
-        file.pos += p != end ? length + 1 : length;
-        return std::string_view(start, length);
-    }
     bool cr = false;
     const char* p = FindLineEnd(start, end, cr);
     size_t length = static_cast<size_t>(p - start);
@@ -244,7 +223,7 @@ void TextSkipLinesNotStartingWith(TTextFile& file, std::string_view initials) {
         }
         if (closer) continue;
 #endif
-        const char* const lineFeed = FindLineFeed(q, end);
+        const char* const lineFeed = TextFindLineFeed(q, end);
         p = lineFeed != end ? lineFeed + 1 : end;
         ++lineNumber;
     }
@@ -275,13 +254,6 @@ void TextClose(TTextFile& file) {
     file.carriageReturns = false;
     file.lineCount = 0;
     file.linesCounted = true;
-}
-
-std::string_view TrimView(std::string_view line) {
-    size_t first = 0, last = line.size();
-    while (first < last && static_cast<unsigned char>(line[first]) <= 32) ++first;
-    while (last > first && static_cast<unsigned char>(line[last - 1]) <= 32) --last;
-    return line.substr(first, last - first);
 }
 
 void TrimInPlace(std::string& line) {

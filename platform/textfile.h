@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Bytes that data holds past size, so that a line can be read a word at a time without a test
 // for its last bytes; what they hold means nothing.
 const size_t kTextSlack = 16;
@@ -39,7 +43,7 @@ bool TextEof(const TTextFile& file);
 // The next line as a view into the file's data, valid until the file is closed; a line with
 // a lone CR is copied without it into scratch, and the view is then of scratch (valid
 // until scratch changes). Past the end it gives "" and lineNumber still counts up.
-std::string_view TextNextLine(TTextFile& file, std::string& scratch);
+inline std::string_view TextNextLine(TTextFile& file, std::string& scratch);
 
 // The next line as a string: in place (reusing the string's storage) or as a new one.
 void TextReadLine(TTextFile& file, std::string& line);
@@ -67,4 +71,44 @@ void TextClose(TTextFile& file);
 // view of the same characters.
 std::string Trim(const std::string& line);
 void TrimInPlace(std::string& line);
-std::string_view TrimView(std::string_view line);
+inline std::string_view TrimView(std::string_view line);
+
+// Kept in this header so that readers, which take a line at a time, take the usual one
+// (data without CRs) without a call.
+
+// The first LF from p on (or end): sixteen bytes a step where the processor has SSE2 (the
+// Windows build asks for it too), byte by byte elsewhere.
+inline const char* TextFindLineFeed(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+        if (lfs != 0) return p + __builtin_ctz(lfs);
+        p += 16;
+    }
+#endif
+    while (p != end && *p != '\n') ++p;
+    return p;
+}
+
+// TextNextLine for data with CRs, and past the end.
+std::string_view TextNextLineCarefully(TTextFile& file, std::string& scratch);
+
+inline std::string_view TextNextLine(TTextFile& file, std::string& scratch) {
+    if (file.carriageReturns || file.pos >= file.size) return TextNextLineCarefully(file, scratch);
+    ++file.lineNumber;
+    const char* const start = file.data.get() + file.pos;
+    const char* const end = file.data.get() + file.size;
+    const char* const p = TextFindLineFeed(start, end);
+    const size_t length = static_cast<size_t>(p - start);
+    file.pos += p != end ? length + 1 : length;
+    return std::string_view(start, length);
+}
+
+inline std::string_view TrimView(std::string_view line) {
+    size_t first = 0, last = line.size();
+    while (first < last && static_cast<unsigned char>(line[first]) <= 32) ++first;
+    while (last > first && static_cast<unsigned char>(line[last - 1]) <= 32) --last;
+    return line.substr(first, last - first);
+}

@@ -46,6 +46,33 @@ TEST(NumConvTest, Integers) {
     }
 }
 
+// Against a count of its own, on texts around the lengths where the digits stop fitting for
+// certain (nine) and where they may not fit (ten and more): signs, leading zeros, stray bytes.
+TEST(NumConvTest, IntegersOfEveryLengthAgreeWithTheirValue) {
+    std::mt19937_64 random(99);
+    const std::string alphabet = "0123456789999990000-+ .x";
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = i % 3 == 0 ? "-" : i % 3 == 1 ? "+" : "";
+        const int length = static_cast<int>(random() % 13);
+        for (int d = 0; d < length; ++d)
+            text += random() % 16 == 0 ? alphabet[random() % alphabet.size()] : static_cast<char>('0' + random() % 10);
+        // The expected verdict: a sign, then one or more digits only, whose value fits.
+        size_t first = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+        bool valid = first < text.size();
+        long double magnitude = 0;
+        for (size_t k = first; k < text.size(); ++k) {
+            if (text[k] < '0' || text[k] > '9') valid = false;
+            else magnitude = magnitude * 10 + (text[k] - '0');
+        }
+        const long double expected = first == 1 && text[0] == '-' ? -magnitude : magnitude;
+        valid = valid && expected >= -2147483648.0L && expected <= 2147483647.0L;
+        int32_t value = 12345;
+        ASSERT_EQ(TryStrToInt(text, value), valid) << "'" << text << "'";
+        if (valid) ASSERT_EQ(value, static_cast<int32_t>(expected)) << "'" << text << "'";
+        else ASSERT_EQ(value, 12345) << "'" << text << "'";
+    }
+}
+
 struct FloatCase {
     const char* text;
     bool valid;
