@@ -104,7 +104,15 @@ void CheckCorners(const TMeshReader& r) {
 // Every distinct name is loaded once, at its first face, in order of first appearance.
 void LoadFaceTextures(const std::string& dir, TModel& model) {
     std::unordered_map<std::string, uint32_t> firstOfName;
+    const TPoligon* previous = nullptr;
     for (TPoligon& face : model.faces) {
+        // Faces mostly come in runs of one texture: the face before holds the name's first texture.
+        if (previous != nullptr && face.texName == previous->texName) {
+            face.texId = previous->texId;
+            previous = &face;
+            continue;
+        }
+        previous = &face;
         auto known = firstOfName.find(face.texName);
         if (known != firstOfName.end()) {
             face.texId = known->second;

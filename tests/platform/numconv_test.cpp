@@ -232,6 +232,29 @@ void ExpectSameAsPlain(const std::string& text) {
         std::memcpy(&plainBits, &wordPlain, 4);
         ASSERT_EQ(fastBits, plainBits) << "'" << line << "'";
     }
+    // The words of a line in one call, where the memory past the line's end holds digits that
+    // must not be taken: the same words, values and stop as FastFloatWord word by word.
+    for (const std::string& line : {text, text + " " + text, "1 " + text + " 2.5"}) {
+        const std::string memory = line + "12345678901234567";
+        const char* const end = memory.data() + line.size();
+        float together[3] = {}, alone[3] = {};
+        const char* p = memory.data();
+        const int taken = FastFloatWords(p, end, memory.data() + memory.size(), 3, together);
+        int expected = 0;
+        const char* q = memory.data();
+        // q stays at the end of the last word taken, the spaces after it not passed.
+        while (expected < 3) {
+            const char* word = q;
+            while (word != end && *word == ' ') ++word;
+            const char* stop = word == end ? nullptr : FastFloatWord(word, end, alone[expected]);
+            if (stop == nullptr) break;
+            q = stop;
+            ++expected;
+        }
+        ASSERT_EQ(taken, expected) << "'" << line << "'";
+        ASSERT_EQ(p, q) << "'" << line << "'";
+        ASSERT_EQ(std::memcmp(together, alone, sizeof together), 0) << "'" << line << "'";
+    }
 }
 
 // The word form takes the numbers model files are made of, so that readers gain by it: whole
