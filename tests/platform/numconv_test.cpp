@@ -233,9 +233,13 @@ void ExpectSameAsPlain(const std::string& text) {
         ASSERT_EQ(fastBits, plainBits) << "'" << line << "'";
     }
     // The words of a line in one call, where the memory past the line's end holds digits that
-    // must not be taken: the same words, values and stop as FastFloatWord word by word.
-    for (const std::string& line : {text, text + " " + text, "1 " + text + " 2.5"}) {
-        const std::string memory = line + "12345678901234567";
+    // must not be taken, right after the end or behind a byte that ends the line (as a line
+    // end, a trimmed space or a tab, the data's zero slack): the same words, values and stop
+    // as FastFloatWord word by word.
+    for (const std::string& line : {text, text + " " + text, "1 " + text + " 2.5"})
+    for (const std::string& fence : {std::string(), std::string("\n"), std::string(" "), std::string(1, '\0'),
+                                     std::string("\t")}) {
+        const std::string memory = line + fence + "12345678901234567";
         const char* const end = memory.data() + line.size();
         float together[3] = {}, alone[3] = {};
         const char* p = memory.data();
@@ -348,6 +352,21 @@ TEST(NumConvTest, FastRealsMatchThePlainConversion) {
                     if (c == '.') c = ',';
             ExpectSameAsPlain(text);
         }
+    }
+    DecimalSeparator = '.';
+}
+
+// A separator that may also follow a line (a tab) is part of no number past the line's end.
+TEST(NumConvTest, WordsStopAtTheLineEndWhenTheSeparatorFollowsIt) {
+    DecimalSeparator = '\t';
+    for (const std::string line : {"12", "-3 12", "1\t5 12"}) {
+        const std::string memory = line + "\t5";
+        const char* p = memory.data();
+        float out[3] = {};
+        const int taken = FastFloatWords(p, memory.data() + line.size(), memory.data() + memory.size(), 3, out);
+        EXPECT_EQ(p, memory.data() + line.size()) << line;
+        ASSERT_GE(taken, 1) << line;
+        EXPECT_EQ(out[taken - 1], 12.0f) << line;
     }
     DecimalSeparator = '.';
 }
