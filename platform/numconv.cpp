@@ -103,6 +103,11 @@ bool ScanReal(std::string_view text, int64_t& magnitude, bool& plain) {
 const double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// Their inverses, each the nearest double (none but 10^0 is exact).
+const double kInversePowersOfTen[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                      1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
+                                      1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
+
 const uint64_t kPowersOfTenInt[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -221,10 +226,25 @@ inline __attribute__((always_inline)) const char* FastRealPrefix(const char* p, 
         return p;
     }
     if (significand > (uint64_t(1) << 53) || power < -22 || power > 22) return nullptr;
+    uint64_t bits = 0;
+    if (power < 0) {
+        // A division takes long to come. The product with the nearest double of 10^-k is within
+        // two units of the double's last place of the quotient, and the correctly rounded
+        // quotient within half a unit; so where the product lies more than sixteen units from
+        // any point halfway between two floats, no such point lies between it and the quotient,
+        // and both round to the same float.
+        const double near = static_cast<double>(significand) * kInversePowersOfTen[-power];
+        std::memcpy(&bits, &near, sizeof bits);
+        const uint64_t fromHalfway = (bits & ((uint64_t(1) << 29) - 1)) - (uint64_t(1) << 28) + 16;
+        if (fromHalfway > 32 && near >= FLT_MIN && near < FLT_MAX) {
+            const float rounded = static_cast<float>(near);
+            value = negative ? -rounded : rounded;
+            return p;
+        }
+    }
     double exact = static_cast<double>(significand);
     exact = power >= 0 ? exact * kExactPowersOfTen[power] : exact / kExactPowersOfTen[-power];
     if (exact < FLT_MIN || exact >= FLT_MAX) return nullptr;
-    uint64_t bits = 0;
     std::memcpy(&bits, &exact, sizeof bits);
     // The 29 bits of a double's significand below a float's: 1 followed by zeros is a tie.
     const uint64_t below = bits & ((uint64_t(1) << 29) - 1);

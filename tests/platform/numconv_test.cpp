@@ -315,6 +315,21 @@ TEST(NumConvTest, FastRealsMatchThePlainConversion) {
         texts.push_back(Printed("%.9g", low));
         texts.push_back(Printed("%.8e", low));
     }
+    // Halfway points between floats of the sizes model files hold, and just beside them, written
+    // with 10 to 19 digits: there a quotient and a product with the inverse power of ten can
+    // fall on either side, and only the quotient's side is right.
+    std::uniform_real_distribution<double> magnitude(-4.0, 7.0);
+    for (int i = 0; i < 5000; ++i) {
+        const float low = static_cast<float>(std::pow(10.0, magnitude(random)));
+        const double high = std::nextafter(low, INFINITY);
+        const double half = (static_cast<double>(low) + high) / 2;
+        for (int digits = 10; digits <= 19; ++digits) {
+            const std::string format = "%." + std::to_string(digits) + "g";
+            texts.push_back(Printed(format.c_str(), half));
+            texts.push_back("-" + Printed(format.c_str(), std::nextafter(half, 0.0)));
+            texts.push_back(Printed(format.c_str(), std::nextafter(half, INFINITY)));
+        }
+    }
     // Decimal texts of random digits with the point anywhere, and short exponents.
     const char* const pieces[] = {"", "-", "+"};
     for (int i = 0; i < 200000; ++i) {
