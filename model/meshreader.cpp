@@ -67,8 +67,8 @@ void ReadVertexBlock(TMeshReader& r) {
 
 void ReadFace(TMeshReader& r) {
     std::vector<TPoligon>& faces = r.model->faces;
-    faces.resize(faces.size() + 1);
-    TPoligon& face = faces.back();
+    // Value-initialised, so zero-filled as resize would make it, without resize's call a face.
+    TPoligon& face = faces.emplace_back();
     face.texName = NextLine(r.in);
     face.textured = face.texName != kUntextured;
     int32_t count = NextInt(r.in);
