@@ -76,6 +76,28 @@ struct TSkelAnim {
     float t;
 };
 
+// The player's own copy of baseVerts, laid out for skinning: the vertices of one to four
+// weights in four groups, each with its bind point, its index and its weights side by side.
+// Made on the first frame and again whenever baseVerts is another list (another address
+// or length); whoever rewrites baseVerts in place resets it to TSkinPack{}. Never stored.
+struct TSkinVert {
+    float x, y, z;
+    uint32_t index;  // into verts
+};
+
+struct TSkinWeight {
+    float weight[4];  // the weight four times, as the four lanes that use it read it
+    uint32_t node;
+};
+
+struct TSkinPack {
+    const TVert* source;  // baseVerts.data() when made
+    size_t sourceCount;   // and baseVerts.size()
+    std::vector<TSkinVert> verts[4];  // [c - 1]: the vertices of c weights
+    std::vector<TSkinWeight> weights[4];  // their weights, c a vertex, in the file's order
+    std::vector<uint32_t> others;     // vertices of no weight or of more than four
+};
+
 struct TModel {
     std::vector<TPoligon> faces;
     std::vector<TVert> verts;
@@ -83,6 +105,7 @@ struct TModel {
     TSkelAnim anim;
     float minZ;
     float height;
+    TSkinPack skinPack;
 };
 
 // Both drawings need a current GL context and leave the matrix stacks alone. Textured faces
