@@ -92,8 +92,8 @@ inline float TrigSin(float x)
     using namespace trig_detail;
     float out;
     if (InFastRange(x)) {
-        const TNear near = NearValues(AbsOf(x));
-        if (RoundsSurely(WithSignOf(near.sinAbs, x), near.tableUsed, out)) return out;
+        const TNear at = NearValues(AbsOf(x));
+        if (RoundsSurely(WithSignOf(at.sinAbs, x), at.tableUsed, out)) return out;
     }
     return LibrarySin(x);
 }
@@ -103,8 +103,8 @@ inline float TrigCos(float x)
     using namespace trig_detail;
     float out;
     if (InFastRange(x)) {
-        const TNear near = NearValues(AbsOf(x));
-        if (RoundsSurely(near.cosAbs, near.tableUsed, out)) return out;
+        const TNear at = NearValues(AbsOf(x));
+        if (RoundsSurely(at.cosAbs, at.tableUsed, out)) return out;
     }
     return LibraryCos(x);
 }
@@ -113,9 +113,9 @@ inline void TrigSinCos(float x, float& sine, float& cosine)
 {
     using namespace trig_detail;
     if (InFastRange(x)) {
-        const TNear near = NearValues(AbsOf(x));
-        const bool sinSure = RoundsSurely(WithSignOf(near.sinAbs, x), near.tableUsed, sine);
-        const bool cosSure = RoundsSurely(near.cosAbs, near.tableUsed, cosine);
+        const TNear at = NearValues(AbsOf(x));
+        const bool sinSure = RoundsSurely(WithSignOf(at.sinAbs, x), at.tableUsed, sine);
+        const bool cosSure = RoundsSurely(at.cosAbs, at.tableUsed, cosine);
         if (sinSure && cosSure) return;
     }
     sine = LibrarySin(x);

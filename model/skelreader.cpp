@@ -134,6 +134,7 @@ void BuildFrameTransforms(TSkelAnim& anim) {
 // bind pose; the player carries that one point out again through every weight's node.
 void BuildBindSpace(TModel& model) {
     model.baseVerts.resize(model.verts.size());
+    model.skinPack = TSkinPack{};  // the player's packing of an earlier baseVerts
     for (size_t i = 0; i < model.verts.size(); ++i) {
         const TVert& v = model.verts[i];
         TVert& base = model.baseVerts[i];
