@@ -11,28 +11,33 @@
 namespace {
 
 // One node's arc and the key rotations it was made from. The key pair of a node changes
-// only when the clock steps, every few frames; in between only t moves.
+// only when the clock steps, every few frames; in between only t moves. And a walk plays
+// the same few key pairs over and over: so arcs are kept by the key frame blended from as
+// well, and after the first round of the cycle every step finds its arcs made.
 struct TKeptArc {
     TQuat from, to;
     TSlerpArc arc;
     bool valid;
 };
 
-// Arcs are kept for this many nodes (a skeleton of a few hundred bones); nodes beyond
-// make their arc on every call, with the same result.
+// Arcs are kept for this many nodes (a skeleton of a few hundred bones) and key frames (a
+// key frame f shares its row with f + 32); beyond them an arc is made when it is needed,
+// with the same result. Whatever the row holds is checked against the rotations bit for
+// bit, so another model, another action or rewritten key frames only cost a remake.
 constexpr int32_t kKeptArcs = 256;
-TKeptArc keptArcs[kKeptArcs];
+constexpr int32_t kKeptFrames = 32;
+TKeptArc keptArcs[kKeptFrames][kKeptArcs];
 
 bool SameBits(const TQuat& a, const TQuat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The arc of a node whose key pair changed (or that has no kept arc), made and kept.
-const TSlerpArc& MakeArc(int32_t node, const TQuat& from, const TQuat& to, TSlerpArc& scratch)
+const TSlerpArc& MakeArc(TKeptArc* row, int32_t node, const TQuat& from, const TQuat& to, TSlerpArc& scratch)
 {
     if (node >= kKeptArcs) {
         QuatSlerpArc(scratch, from, to);
         return scratch;
     }
-    TKeptArc& kept = keptArcs[node];
+    TKeptArc& kept = row[node];
     QuatSlerpArc(kept.arc, from, to);
     kept.from = from;
     kept.to = to;
@@ -40,14 +45,14 @@ const TSlerpArc& MakeArc(int32_t node, const TQuat& from, const TQuat& to, TSler
     return kept.arc;
 }
 
-__attribute__((always_inline)) inline const TSlerpArc& ArcOf(int32_t node, const TQuat& from, const TQuat& to,
-                                                             TSlerpArc& scratch)
+__attribute__((always_inline)) inline const TSlerpArc& ArcOf(TKeptArc* row, int32_t node, const TQuat& from,
+                                                             const TQuat& to, TSlerpArc& scratch)
 {
     if (node < kKeptArcs) {
-        const TKeptArc& kept = keptArcs[node];
+        const TKeptArc& kept = row[node];
         if (kept.valid && SameBits(kept.from, from) && SameBits(kept.to, to)) return kept.arc;
     }
-    return MakeArc(node, from, to, scratch);
+    return MakeArc(row, node, from, to, scratch);
 }
 
 __attribute__((always_inline)) inline void BlendPosition(TVec3& out, const TVec3& p, const TVec3& q, float t)
@@ -89,10 +94,11 @@ __attribute__((always_inline)) inline void BlendPoseLanes(TSkelAnim& anim)
     const TNode* nodes = anim.nodes.data();
     const float t = anim.t;
     const int32_t n = anim.nodeCount;
+    TKeptArc* const row = keptArcs[anim.prevFrame % kKeptFrames];
 
     for (int32_t i = 0; i < n; ++i) {
         TSlerpArc scratch;
-        QuatSlerpBlend(pose[i].quat, prev[i].quat, ArcOf(i, prev[i].quat, next[i].quat, scratch), t);
+        QuatSlerpBlend(pose[i].quat, prev[i].quat, ArcOf(row, i, prev[i].quat, next[i].quat, scratch), t);
     }
     for (int32_t i = 0; i < n; ++i) {
         TNodeState& s = pose[i];
