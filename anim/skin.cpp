@@ -58,15 +58,29 @@ void EnsurePack(TModel& model)
     for (size_t k = 0; k < base.size(); ++k) {
         const TVert& v = base[k];
         const size_t c = v.weights.size();
-        if (c == 0 || c > 4 || k > UINT32_MAX) {
+        // Offsets that would not fit 32 bits (a list of a hundred million vertices, a node
+        // number past sixty million) leave the vertex to the record path.
+        bool fits = c >= 1 && c <= 4 && k < UINT32_MAX / sizeof(TVert);
+        for (const TWeight& w : v.weights)
+            fits = fits && static_cast<uint32_t>(w.node) < UINT32_MAX / sizeof(TPackedWorld);
+        if (!fits) {
             pack.others.push_back(static_cast<uint32_t>(k));
             continue;
         }
-        pack.verts[c - 1].push_back(TSkinVert{v.x, v.y, v.z, static_cast<uint32_t>(k)});
+        pack.verts[c - 1].push_back(TSkinVert{v.x, v.y, v.z, static_cast<uint32_t>(k * sizeof(TVert))});
         for (const TWeight& w : v.weights)
-            pack.weights[c - 1].push_back(TSkinWeight{{w.weight, w.weight, w.weight, w.weight}, static_cast<uint32_t>(w.node)});
+            pack.weights[c - 1].push_back(TSkinWeight{{w.weight, w.weight, w.weight, w.weight},
+                                                      static_cast<uint32_t>(w.node * sizeof(TPackedWorld))});
     }
 }
+
+// The records a pack names by byte offset.
+inline const TMatrix4& MatrixAt(const TPackedWorld* world, uint32_t offset)
+{
+    return reinterpret_cast<const TPackedWorld*>(reinterpret_cast<const char*>(world) + offset)->m;
+}
+
+inline TVert& VertAt(TVert* verts, uint32_t offset) { return *reinterpret_cast<TVert*>(reinterpret_cast<char*>(verts) + offset); }
 
 // One vertex of C weights in four lanes, from the sum 0 on, weight after weight.
 template <int C>
@@ -74,7 +88,7 @@ __attribute__((always_inline)) inline Lanes4 SkinOne(const TSkinVert& v, const T
 {
     const Lanes4 x = Splat(v.x), y = Splat(v.y), z = Splat(v.z);
     Lanes4 s = Splat(0.0f);
-    for (int j = 0; j < C; ++j) s = s + TransformPointLanes(x, y, z, world[w[j].node].m) * LoadLanes(w[j].weight);
+    for (int j = 0; j < C; ++j) s = s + TransformPointLanes(x, y, z, MatrixAt(world, w[j].nodeOffset)) * LoadLanes(w[j].weight);
     return s;
 }
 
@@ -86,7 +100,7 @@ __attribute__((always_inline)) inline void SkinGroupLanes4(const TSkinPack& pack
     const TSkinVert* v = pack.verts[C - 1].data();
     const TSkinVert* const end = v + pack.verts[C - 1].size();
     const TSkinWeight* w = pack.weights[C - 1].data();
-    for (; v != end; ++v, w += C) StorePoint(out[v->index], SkinOne<C>(*v, w, world));
+    for (; v != end; ++v, w += C) StorePoint(VertAt(out, v->vertOffset), SkinOne<C>(*v, w, world));
 }
 
 #ifdef KD_SKIN_AVX
@@ -127,7 +141,7 @@ void SkinVertices(TModel& model)
     for (size_t i = 0; i < n; ++i) packed[i].m = pose[i].world;
 #ifndef NDEBUG
     for (int c = 0; c < 4; ++c)
-        for (const TSkinWeight& w : model.skinPack.weights[c]) assert(w.node < n);
+        for (const TSkinWeight& w : model.skinPack.weights[c]) assert(w.nodeOffset / sizeof(TPackedWorld) < n);
 #endif
     const TPackedWorld* world = packed.data();
     TVert* out = model.verts.data();

@@ -77,17 +77,18 @@ struct TSkelAnim {
 };
 
 // The player's own copy of baseVerts, laid out for skinning: the vertices of one to four
-// weights in four groups, each with its bind point, its index and its weights side by side.
+// weights in four groups, each with its bind point, where it goes and its weights side by
+// side (as byte offsets, which the skinning loops add without a multiply).
 // Made on the first frame and again whenever baseVerts is another list (another address
 // or length); whoever rewrites baseVerts in place resets it to TSkinPack{}. Never stored.
 struct TSkinVert {
     float x, y, z;
-    uint32_t index;  // into verts
+    uint32_t vertOffset;  // of its record in verts, in bytes
 };
 
 struct TSkinWeight {
     float weight[4];  // the weight four times, as the four lanes that use it read it
-    uint32_t node;
+    uint32_t nodeOffset;  // of its node's matrix in the player's table, in bytes
 };
 
 struct TSkinPack {
