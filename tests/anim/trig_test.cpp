@@ -16,6 +16,14 @@
 
 namespace {
 
+// Under the sanitizers (an unoptimised build, twenty times slower) the sweep takes every
+// 61st float: enough for the memory checks, while the proof is the optimised build's.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uint32_t kSweepStride = 61;
+#else
+constexpr uint32_t kSweepStride = 1;
+#endif
+
 uint32_t Bits(float f)
 {
     uint32_t b;
@@ -113,7 +121,7 @@ TEST(Trig, EveryFloatOfTheFastRange)
     for (unsigned t = 0; t < threads; ++t) {
         pool.emplace_back([&, t] {
             uint64_t bad = 0;
-            for (uint32_t b = t; b < positiveEnd; b += threads) {
+            for (uint32_t b = t * kSweepStride; b < positiveEnd; b += threads * kSweepStride) {
                 for (uint32_t sign : {0u, 0x80000000u}) {
                     const float x = FromBits(b | sign);
                     const float s = LibSin(x), c = LibCos(x);
