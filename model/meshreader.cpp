@@ -50,28 +50,25 @@ void ReadVertexBlock(TMeshReader& r) {
         if (verts.size() == static_cast<size_t>(INT32_MAX)) Malformed(r.in, r.in.file.lineNumber, "too many vertices");
         TVert& v = verts.emplace_back();
         float position[3];
-        RealWords(NextLine(r.in), 1, 3, position);
+        NextReals(r.in, 1, 3, position);
         v.x = position[0];
         v.y = position[1];
         v.z = position[2];
-        TWords words;
         int32_t weights = NextInt(r.in);
         CheckAtLeast(r, weights, 0, "weight count");
         // A weight line that converts takes at least four bytes ("0 0" and its end).
         v.weights.reserve(std::min<size_t>(static_cast<size_t>(weights), TextBytesLeft(r.in.file) / 4));
         for (int32_t j = 0; j < weights; ++j) {
-            SplitWords(NextLine(r.in), words);
             TWeight& w = v.weights.emplace_back();
-            w.node = StrToInt(Word(words, 1));
-            w.weight = RealWord(words, 2);
+            NextIntAndReal(r.in, w.node, w.weight);
         }
     }
 }
 
 void ReadFace(TMeshReader& r) {
     std::vector<TPoligon>& faces = r.model->faces;
-    faces.resize(faces.size() + 1);
-    TPoligon& face = faces.back();
+    // Value-initialised, so zero-filled as resize would make it, without resize's call a face.
+    TPoligon& face = faces.emplace_back();
     face.texName = NextLine(r.in);
     face.textured = face.texName != kUntextured;
     int32_t count = NextInt(r.in);
@@ -85,9 +82,9 @@ void ReadFace(TMeshReader& r) {
         face.vertIdx[j] = check.index[j] >= 0 && check.index[j] <= INT32_MAX ? static_cast<int32_t>(check.index[j]) : -1;
     }
     if (count > 0) r.corners.push_back(check);
-    for (int32_t j = 0; j < count; ++j) RealWords(NextLine(r.in), 1, 3, face.normals[j]);
+    for (int32_t j = 0; j < count; ++j) NextReals(r.in, 1, 3, face.normals[j]);
     if (!face.textured) return;
-    for (int32_t j = 0; j < count; ++j) RealWords(NextLine(r.in), 1, 2, face.texCoords[j]);
+    for (int32_t j = 0; j < count; ++j) NextReals(r.in, 1, 2, face.texCoords[j]);
 }
 
 // A face may come before its vertex block, so corners are judged against the final list.
@@ -107,7 +104,15 @@ void CheckCorners(const TMeshReader& r) {
 // Every distinct name is loaded once, at its first face, in order of first appearance.
 void LoadFaceTextures(const std::string& dir, TModel& model) {
     std::unordered_map<std::string, uint32_t> firstOfName;
+    const TPoligon* previous = nullptr;
     for (TPoligon& face : model.faces) {
+        // Faces mostly come in runs of one texture: the face before holds the name's first texture.
+        if (previous != nullptr && face.texName == previous->texName) {
+            face.texId = previous->texId;
+            previous = &face;
+            continue;
+        }
+        previous = &face;
         auto known = firstOfName.find(face.texName);
         if (known != firstOfName.end()) {
             face.texId = known->second;
@@ -123,13 +128,17 @@ void LoadFaceTextures(const std::string& dir, TModel& model) {
 void LoadMesh(const std::string& dir, const std::string& fileName, TModel& model) {
     TMeshReader r{TModelFile{}, &model, 0, {}};
     OpenModelFile(r.in, dir, fileName);
-    do {
+    // Only lines that begin with the keywords' letters can be keywords: the others, the
+    // skeleton's lines among them, are passed over without being cut out and trimmed.
+    for (;;) {
+        TextSkipLinesNotStartingWith(r.in.file, "vf");
+        if (TextEof(r.in.file)) break;
         std::string_view line = NextLine(r.in);
         if (line == "verts")
             ReadVertexBlock(r);
         else if (line == "face")
             ReadFace(r);
-    } while (!TextEof(r.in.file));
+    }
     TextClose(r.in.file);
     if (model.verts.empty()) Malformed(r.in, 0, "the file holds no vertex");
     CheckCorners(r);
@@ -156,7 +165,10 @@ void OpenModelFile(TModelFile& in, const std::string& dir, const std::string& fi
 }
 
 std::string_view NextLine(TModelFile& in) {
-    in.line = TrimView(TextNextLine(in.file, in.scratch));
+    const std::string_view raw = TextNextLine(in.file, in.scratch);
+    // A line of the file's own data may be read on into the data's slack; a copy may not.
+    in.slack = raw.data() != nullptr && raw.data() != in.scratch.data() ? kTextSlack : 0;
+    in.line = TrimView(raw);
     return in.line;
 }
 
@@ -179,27 +191,42 @@ std::string_view Word(const TWords& words, int n) { return n >= 1 && n <= words.
 
 float RealWord(const TWords& words, int n) { return StrToFloat(Word(words, n)); }
 
-void RealWords(std::string_view line, int first, int count, float* out) {
+void RealWords(std::string_view line, int first, int count, float* out, size_t slack) {
     const char* p = line.data();
     const char* const end = p + line.size();
-    int n = 0, done = 0;
+    for (int n = 1; n < first; ++n) {
+        while (p != end && *p == ' ') ++p;
+        while (p != end && *p != ' ') ++p;
+    }
+    int done = 0;
     while (done < count) {
+        // Most words convert as they are found; the rest are found first and judged in full.
+        done += FastFloatWords(p, end, end + slack, count - done, out + done);
+        if (done == count) break;
         while (p != end && *p == ' ') ++p;
         if (p == end) break;
         const char* start = p;
-        if (++n >= first) {
-            // Most words convert as they are found; the rest are found first and judged in full.
-            if (const char* stop = FastFloatWord(start, end, out[done])) {
-                p = stop;
-                ++done;
-                continue;
-            }
-        }
         while (p != end && *p != ' ') ++p;
-        if (n >= first) out[done++] = StrToFloat(std::string_view(start, static_cast<size_t>(p - start)));
+        out[done++] = StrToFloat(std::string_view(start, static_cast<size_t>(p - start)));
     }
     // A missing word converts as "", which ends the program as any bad number does.
     for (; done < count; ++done) out[done] = StrToFloat(std::string_view());
+}
+
+void NextReals(TModelFile& in, int first, int count, float* out) {
+    const std::string_view line = NextLine(in);
+    RealWords(line, first, count, out, in.slack);
+}
+
+void NextIntAndReal(TModelFile& in, int32_t& integer, float& real) {
+    const std::string_view line = NextLine(in);
+    size_t start = 0;
+    while (start < line.size() && line[start] == ' ') ++start;
+    size_t end = start;
+    while (end < line.size() && line[end] != ' ') ++end;
+    integer = StrToInt(line.substr(start, end - start));
+    // Word 2 of the line is word 1 of what follows word 1.
+    RealWords(line.substr(end), 1, 1, &real, in.slack);
 }
 
 void Malformed(const TModelFile& in, size_t line, const std::string& what) {

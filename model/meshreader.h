@@ -45,6 +45,7 @@ struct TModelFile {
     TTextFile file;
     std::string scratch;    // a line that had to be copied (see TextNextLine)
     std::string_view line;  // the line read last, trimmed
+    size_t slack;           // bytes past the end of line that may be read (kTextSlack or 0)
     std::string path;
 };
 
@@ -76,7 +77,16 @@ float RealWord(const TWords& words, int n);
 
 // Words first to first + count - 1 of a line converted as reals into out, in order: the same
 // values and the same first failure as RealWord on each in turn, without splitting first.
-void RealWords(std::string_view line, int first, int count, float* out);
+// slack bytes past the line's end may be read (see FastFloatWords), though they are no part
+// of it.
+void RealWords(std::string_view line, int first, int count, float* out, size_t slack = 0);
+
+// The next line's words first to first + count - 1 as RealWords converts them.
+void NextReals(TModelFile& in, int first, int count, float* out);
+
+// The next line's word 1 converted as an integer, then word 2 as a real: the same values and
+// the same first failure as StrToInt(Word(words, 1)) and RealWord(words, 2) in turn.
+void NextIntAndReal(TModelFile& in, int32_t& integer, float& real);
 
 // Ends the program with "<path>, line <n>: <what>", or "<path>: <what>" for line 0.
 [[noreturn]] void Malformed(const TModelFile& in, size_t line, const std::string& what);

@@ -37,7 +37,7 @@ void ReadAction(TSkelReader& r) {
     action.frameCount = frames;
     int32_t nodes = NextInt(r.in);
     // The node list is filled by a nodes section somewhere in the file, one line a node.
-    if (nodes < 0 || static_cast<uint64_t>(nodes) > r.in.file.lineCount)
+    if (nodes < 0 || static_cast<uint64_t>(nodes) > TextLineCount(r.in.file))
         Malformed(r.in, r.in.file.lineNumber, "node count " + std::to_string(nodes) + " does not fit the file");
     // All actions move the one skeleton.
     if (anim.actions.size() > 1 && nodes != anim.nodeCount)
@@ -77,7 +77,7 @@ void ReadFrames(TSkelReader& r) {
         frame.nodes.reserve(std::min(nodeCount, TextBytesLeft(r.in.file) / kLeastNodeLine));
         for (size_t k = 0; k < nodeCount; ++k) {
             float values[6];
-            RealWords(NextLine(r.in), 2, 6, values);
+            NextReals(r.in, 2, 6, values);
             TNodeState& state = frame.nodes.emplace_back();
             state.pos = {values[0], values[1], values[2]};
             state.rot = {values[3], values[4], values[5]};
@@ -160,7 +160,10 @@ void BuildBindSpace(TModel& model) {
 void LoadSkeleton(const std::string& dir, const std::string& fileName, TModel& model) {
     TSkelReader r{TModelFile{}, &model, {}, false};
     OpenModelFile(r.in, dir, fileName);
-    do {
+    // As in the mesh reader: the mesh's lines, which begin with other letters, are passed over.
+    for (;;) {
+        TextSkipLinesNotStartingWith(r.in.file, "anf");
+        if (TextEof(r.in.file)) break;
         std::string_view line = NextLine(r.in);
         if (line == "action")
             ReadAction(r);
@@ -168,7 +171,7 @@ void LoadSkeleton(const std::string& dir, const std::string& fileName, TModel& m
             ReadNodes(r);
         else if (line == "frame")
             ReadFrames(r);
-    } while (!TextEof(r.in.file));
+    }
     TextClose(r.in.file);
     CheckSkeleton(r);
     TSkelAnim& anim = model.anim;

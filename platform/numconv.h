@@ -32,6 +32,14 @@ bool TryStrToFloatPlain(std::string_view text, float& value);
 // as they split a line, without finding each word's end first.
 const char* FastFloatWord(const char* p, const char* end, float& value);
 
+// FastFloatWord on the words of a line in turn: from p (a word's start or a space before
+// it) it passes over spaces and converts words as long as FastFloatWord takes each, at most
+// count of them, into out. Gives how many it converted and moves p to the end of the last
+// one, so that a word it did not take is still to come. Bytes from end up to readable
+// (readable is end, or further into the same memory) may be read to take eight at a time,
+// but are no part of the line.
+int FastFloatWords(const char*& p, const char* end, const char* readable, int count, float* out);
+
 // As the Try forms, but a refused text ends the program through the fatal report
 // ("EConvertError", "'<text>' is not a valid integer value" or "'<text>' is not a valid
 // floating point value").

@@ -1,6 +1,7 @@
 #include "platform/textfile.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -48,15 +49,17 @@ const char* FindLineEnd(const char* p, const char* end, bool& cr) {
 size_t CountLineFeeds(const char* p, const char* end) {
     size_t count = 0;
 #if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (; end - p >= 16; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        // The bits of a 16-bit mask counted in place: no popcount instruction is assumed.
-        unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
-        bits = bits - ((bits >> 1) & 0x5555u);
-        bits = (bits & 0x3333u) + ((bits >> 2) & 0x3333u);
-        bits = (bits + (bits >> 4)) & 0x0F0Fu;
-        count += (bits + (bits >> 8)) & 0x1Fu;
+    // Sixteen byte counters, one a lane, each counting up to 255 blocks before they are summed.
+    const __m128i lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const ptrdiff_t blocks = std::min<ptrdiff_t>((end - p) / 16, 255);
+        __m128i counters = zero;
+        for (ptrdiff_t i = 0; i < blocks; ++i, p += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, lf));  // a match is -1
+        }
+        const __m128i sums = _mm_sad_epu8(counters, zero);
+        count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
     }
 #endif
     for (; p != end; ++p) count += *p == '\n';
@@ -66,7 +69,7 @@ size_t CountLineFeeds(const char* p, const char* end) {
 // Reads into file.data from file.size on, growing the buffer only when it fills: sized by the
 // file's own size up front, a file that stays as it is costs its size once; one whose size
 // is unknown or grows while read doubles the buffer, so it costs at most three times.
-int ReadWhole(TTextFile& file, HANDLE handle, size_t capacity) {
+int ReadWhole(TTextFile& file, HANDLE handle, size_t& capacity) {
     for (;;) {
         if (file.size == capacity) {
             const size_t grown = std::max<size_t>(capacity * 2, size_t(1) << 16);
@@ -91,15 +94,18 @@ int ReadWhole(TTextFile& file, HANDLE handle, size_t capacity) {
 int TextOpen(TTextFile& file, const std::string& path) {
     TextClose(file);
     file.lineNumber = 0;
+    file.carriageReturns = false;
     file.lineCount = 0;
+    file.linesCounted = false;
     HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
-    // One byte more than the size, so that the read that finds the end finds it in place.
+    // The slack past the size, so that the read that finds the end finds it in place and the
+    // slack is there without a copy.
     DWORD high = 0;
     const DWORD low = GetFileSize(handle, &high);
     const uint64_t known = low == INVALID_FILE_SIZE ? 0 : (uint64_t(high) << 32 | low);
-    const size_t capacity = known < (size_t(1) << 30) ? static_cast<size_t>(known) + 1 : size_t(1) << 16;
+    size_t capacity = known < (size_t(1) << 30) ? static_cast<size_t>(known) + kTextSlack : size_t(1) << 16;
     file.data.reset(new char[capacity]);
     int code = ReadWhole(file, handle, capacity);
     CloseHandle(handle);
@@ -107,17 +113,22 @@ int TextOpen(TTextFile& file, const std::string& path) {
         TextClose(file);
         return code;
     }
+    if (capacity - file.size < kTextSlack) {
+        std::unique_ptr<char[]> larger(new char[file.size + kTextSlack]);
+        std::memcpy(larger.get(), file.data.get(), file.size);
+        file.data = std::move(larger);
+    }
+    std::memset(file.data.get() + file.size, 0, kTextSlack);
     // Ctrl+Z marks the end of the data for old DOS editors; what follows it is not text.
     if (const void* eof = std::memchr(file.data.get(), '\x1a', file.size))
         file.size = static_cast<size_t>(static_cast<const char*>(eof) - file.data.get());
-    const char* const data = file.data.get();
-    file.lineCount = CountLineFeeds(data, data + file.size) + (file.size > 0 && data[file.size - 1] != '\n');
+    file.carriageReturns = std::memchr(file.data.get(), '\r', file.size) != nullptr;
     return 0;
 }
 
 bool TextEof(const TTextFile& file) { return file.pos >= file.size; }
 
-std::string_view TextNextLine(TTextFile& file, std::string& scratch) {
+std::string_view TextNextLineCarefully(TTextFile& file, std::string& scratch) {
     ++file.lineNumber;
     if (file.pos >= file.size) return {};
     const char* const start = file.data.get() + file.pos;
@@ -147,8 +158,91 @@ std::string TextReadLine(TTextFile& file) {
     return line;
 }
 
+namespace {
+
+bool IsInitial(char c, std::string_view initials) {
+    bool initial = false;
+    for (char i : initials) initial = initial || c == i;
+    return initial;
+}
+
+#if defined(__SSE2__)
+unsigned CountBits16(unsigned bits) {
+    bits = bits - ((bits >> 1) & 0x5555u);
+    bits = (bits & 0x3333u) + ((bits >> 2) & 0x3333u);
+    bits = (bits + (bits >> 4)) & 0x0F0Fu;
+    return (bits + (bits >> 8)) & 0x1Fu;
+}
+#endif
+
+}  // namespace
+
+void TextSkipLinesNotStartingWith(TTextFile& file, std::string_view initials) {
+    const char* const data = file.data.get();
+    const char* const end = data + file.size;
+    const char* p = data + file.pos;
+    size_t lineNumber = file.lineNumber;
+#if defined(__SSE2__)
+    // The initials as up to four lanes of bytes; a byte of 32 or less needs a closer look too.
+    const bool wide = initials.size() <= 4;
+    auto lane = [initials](size_t i) { return _mm_set1_epi8(initials.empty() ? ' ' : initials[std::min(i, initials.size() - 1)]); };
+    const __m128i initial0 = lane(0), initial1 = lane(1), initial2 = lane(2), initial3 = lane(3);
+    const __m128i lf = _mm_set1_epi8('\n'), space = _mm_set1_epi8(' ');
+#endif
+    while (p < end) {
+        // p is at the start of a line.
+        const char* first = p;
+        while (first < end && static_cast<unsigned char>(*first) <= 32 && *first != '\n') ++first;
+        if (first < end && *first != '\n' && IsInitial(*first, initials)) break;
+        const char* q = first;
+#if defined(__SSE2__)
+        // This line goes, and so do the lines after it that begin with a byte above 32 that is no
+        // initial: sixteen bytes a step, each LF tested with the byte after it (the slack past
+        // the end makes that byte readable; it is 0 there, so the end is looked at closely).
+        bool closer = false;
+        while (wide && end - q >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
+            const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(next, space), next);
+            const __m128i look = _mm_or_si128(
+                _mm_or_si128(low, _mm_cmpeq_epi8(next, initial0)),
+                _mm_or_si128(_mm_cmpeq_epi8(next, initial1), _mm_or_si128(_mm_cmpeq_epi8(next, initial2),
+                                                                          _mm_cmpeq_epi8(next, initial3))));
+            const __m128i lfs = _mm_cmpeq_epi8(bytes, lf);
+            const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(lfs));
+            const unsigned close = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(lfs, look)));
+            if (close != 0) {
+                const unsigned at = static_cast<unsigned>(__builtin_ctz(close));
+                lineNumber += CountBits16(ends & ((2u << at) - 1));
+                p = q + at + 1;
+                closer = true;
+                break;
+            }
+            lineNumber += CountBits16(ends);
+            q += 16;
+        }
+        if (closer) continue;
+#endif
+        const char* const lineFeed = TextFindLineFeed(q, end);
+        p = lineFeed != end ? lineFeed + 1 : end;
+        ++lineNumber;
+    }
+    file.pos = static_cast<size_t>(p - data);
+    file.lineNumber = lineNumber;
+}
+
+size_t TextLineCount(const TTextFile& file) {
+    if (!file.linesCounted) {
+        const char* const data = file.data.get();
+        file.lineCount = CountLineFeeds(data, data + file.size) + (file.size > 0 && data[file.size - 1] != '\n');
+        file.linesCounted = true;
+    }
+    return file.lineCount;
+}
+
 size_t TextLinesLeft(const TTextFile& file) {
-    return file.lineNumber < file.lineCount ? file.lineCount - file.lineNumber : 0;
+    const size_t lines = TextLineCount(file);
+    return file.lineNumber < lines ? lines - file.lineNumber : 0;
 }
 
 size_t TextBytesLeft(const TTextFile& file) { return file.pos < file.size ? file.size - file.pos : 0; }
@@ -157,13 +251,9 @@ void TextClose(TTextFile& file) {
     file.data.reset();
     file.size = 0;
     file.pos = 0;
-}
-
-std::string_view TrimView(std::string_view line) {
-    size_t first = 0, last = line.size();
-    while (first < last && static_cast<unsigned char>(line[first]) <= 32) ++first;
-    while (last > first && static_cast<unsigned char>(line[last - 1]) <= 32) --last;
-    return line.substr(first, last - first);
+    file.carriageReturns = false;
+    file.lineCount = 0;
+    file.linesCounted = true;
 }
 
 void TrimInPlace(std::string& line) {

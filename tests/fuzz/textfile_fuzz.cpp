@@ -2,6 +2,7 @@
 // split at LF, with every CR dropped (CR LF ends a line as LF does; a lone CR is dropped), a
 // last line without LF counted; past the end every read gives "" and the line number still
 // counts up.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TTextFile file;
     Expect(TextOpen(file, path) == 0, "an existing file opens");
     const std::vector<std::string> expected = ExpectedLines(data, size);
-    Expect(file.lineCount == expected.size(), "lineCount is the number of lines");
+    Expect(TextLineCount(file) == expected.size(), "TextLineCount is the number of lines");
     std::string line = "stale";
     for (size_t n = 0; n < expected.size(); ++n) {
         Expect(TextLinesLeft(file) == expected.size() - n, "TextLinesLeft counts the lines not yet read");
@@ -52,6 +53,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Expect(TextReadLine(file).empty(), "a read past the end gives an empty line");
         Expect(file.lineNumber == expected.size() + n, "the line number counts on past the end");
     }
+    // Skipping to the lines that may start a keyword meets, at the same numbers, exactly the
+    // lines whose first byte above 32 is an initial; the initials come from the input itself.
+    const std::string initials(reinterpret_cast<const char*>(data), std::min<size_t>(size, 3));
+    Expect(TextOpen(file, path) == 0, "an existing file opens again");
+    size_t next = 0;
+    for (;;) {
+        TextSkipLinesNotStartingWith(file, initials);
+        while (next < expected.size()) {
+            const std::string_view trimmed = TrimView(expected[next]);
+            if (!trimmed.empty() && initials.find(trimmed[0]) != std::string::npos) break;
+            ++next;
+        }
+        Expect(file.lineNumber == next, "skipping counts every line it passes over");
+        if (TextEof(file)) break;
+        Expect(next < expected.size(), "skipping stops only at a line");
+        TextReadLine(file, line);
+        Expect(line == expected[next], "skipping stops at the next line that starts with an initial");
+        ++next;
+    }
+    Expect(next == expected.size(), "skipping goes over every line");
     TextClose(file);
     return 0;
 }

@@ -46,6 +46,33 @@ TEST(NumConvTest, Integers) {
     }
 }
 
+// Against a count of its own, on texts around the lengths where the digits stop fitting for
+// certain (nine) and where they may not fit (ten and more): signs, leading zeros, stray bytes.
+TEST(NumConvTest, IntegersOfEveryLengthAgreeWithTheirValue) {
+    std::mt19937_64 random(99);
+    const std::string alphabet = "0123456789999990000-+ .x";
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = i % 3 == 0 ? "-" : i % 3 == 1 ? "+" : "";
+        const int length = static_cast<int>(random() % 13);
+        for (int d = 0; d < length; ++d)
+            text += random() % 16 == 0 ? alphabet[random() % alphabet.size()] : static_cast<char>('0' + random() % 10);
+        // The expected verdict: a sign, then one or more digits only, whose value fits.
+        size_t first = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+        bool valid = first < text.size();
+        long double magnitude = 0;
+        for (size_t k = first; k < text.size(); ++k) {
+            if (text[k] < '0' || text[k] > '9') valid = false;
+            else magnitude = magnitude * 10 + (text[k] - '0');
+        }
+        const long double expected = first == 1 && text[0] == '-' ? -magnitude : magnitude;
+        valid = valid && expected >= -2147483648.0L && expected <= 2147483647.0L;
+        int32_t value = 12345;
+        ASSERT_EQ(TryStrToInt(text, value), valid) << "'" << text << "'";
+        if (valid) ASSERT_EQ(value, static_cast<int32_t>(expected)) << "'" << text << "'";
+        else ASSERT_EQ(value, 12345) << "'" << text << "'";
+    }
+}
+
 struct FloatCase {
     const char* text;
     bool valid;
@@ -205,6 +232,33 @@ void ExpectSameAsPlain(const std::string& text) {
         std::memcpy(&plainBits, &wordPlain, 4);
         ASSERT_EQ(fastBits, plainBits) << "'" << line << "'";
     }
+    // The words of a line in one call, where the memory past the line's end holds digits that
+    // must not be taken, right after the end or behind a byte that ends the line (as a line
+    // end, a trimmed space or a tab, the data's zero slack): the same words, values and stop
+    // as FastFloatWord word by word.
+    for (const std::string& line : {text, text + " " + text, "1 " + text + " 2.5"})
+    for (const std::string& fence : {std::string(), std::string("\n"), std::string(" "), std::string(1, '\0'),
+                                     std::string("\t")}) {
+        const std::string memory = line + fence + "12345678901234567";
+        const char* const end = memory.data() + line.size();
+        float together[3] = {}, alone[3] = {};
+        const char* p = memory.data();
+        const int taken = FastFloatWords(p, end, memory.data() + memory.size(), 3, together);
+        int expected = 0;
+        const char* q = memory.data();
+        // q stays at the end of the last word taken, the spaces after it not passed.
+        while (expected < 3) {
+            const char* word = q;
+            while (word != end && *word == ' ') ++word;
+            const char* stop = word == end ? nullptr : FastFloatWord(word, end, alone[expected]);
+            if (stop == nullptr) break;
+            q = stop;
+            ++expected;
+        }
+        ASSERT_EQ(taken, expected) << "'" << line << "'";
+        ASSERT_EQ(p, q) << "'" << line << "'";
+        ASSERT_EQ(std::memcmp(together, alone, sizeof together), 0) << "'" << line << "'";
+    }
 }
 
 // The word form takes the numbers model files are made of, so that readers gain by it: whole
@@ -261,6 +315,21 @@ TEST(NumConvTest, FastRealsMatchThePlainConversion) {
         texts.push_back(Printed("%.9g", low));
         texts.push_back(Printed("%.8e", low));
     }
+    // Halfway points between floats of the sizes model files hold, and just beside them, written
+    // with 10 to 19 digits: there a quotient and a product with the inverse power of ten can
+    // fall on either side, and only the quotient's side is right.
+    std::uniform_real_distribution<double> magnitude(-4.0, 7.0);
+    for (int i = 0; i < 5000; ++i) {
+        const float low = static_cast<float>(std::pow(10.0, magnitude(random)));
+        const double high = std::nextafter(low, INFINITY);
+        const double half = (static_cast<double>(low) + high) / 2;
+        for (int digits = 10; digits <= 19; ++digits) {
+            const std::string format = "%." + std::to_string(digits) + "g";
+            texts.push_back(Printed(format.c_str(), half));
+            texts.push_back("-" + Printed(format.c_str(), std::nextafter(half, 0.0)));
+            texts.push_back(Printed(format.c_str(), std::nextafter(half, INFINITY)));
+        }
+    }
     // Decimal texts of random digits with the point anywhere, and short exponents.
     const char* const pieces[] = {"", "-", "+"};
     for (int i = 0; i < 200000; ++i) {
@@ -298,6 +367,21 @@ TEST(NumConvTest, FastRealsMatchThePlainConversion) {
                     if (c == '.') c = ',';
             ExpectSameAsPlain(text);
         }
+    }
+    DecimalSeparator = '.';
+}
+
+// A separator that may also follow a line (a tab) is part of no number past the line's end.
+TEST(NumConvTest, WordsStopAtTheLineEndWhenTheSeparatorFollowsIt) {
+    DecimalSeparator = '\t';
+    for (const std::string line : {"12", "-3 12", "1\t5 12"}) {
+        const std::string memory = line + "\t5";
+        const char* p = memory.data();
+        float out[3] = {};
+        const int taken = FastFloatWords(p, memory.data() + line.size(), memory.data() + memory.size(), 3, out);
+        EXPECT_EQ(p, memory.data() + line.size()) << line;
+        ASSERT_GE(taken, 1) << line;
+        EXPECT_EQ(out[taken - 1], 12.0f) << line;
     }
     DecimalSeparator = '.';
 }
