@@ -20,17 +20,5 @@ inline void StoreLanes(float* p, const Lanes4& v) { std::memcpy(p, &v, sizeof v)
 
 inline Lanes4 Splat(float f) { return Lanes4{f, f, f, f}; }
 
-typedef int Bits4 __attribute__((vector_size(16), aligned(4)));
-
-// Lanes 0 to 2 of v with lane 3 set to w, by bits (a sum would turn -0 into +0).
-inline Lanes4 WithLane3(const Lanes4& v, float w)
-{
-    Bits4 bits, lane3;
-    const Lanes4 wide = Lanes4{0.0f, 0.0f, 0.0f, w};
-    std::memcpy(&bits, &v, sizeof bits);
-    std::memcpy(&lane3, &wide, sizeof lane3);
-    bits = (bits & Bits4{-1, -1, -1, 0}) | lane3;
-    Lanes4 out;
-    std::memcpy(&out, &bits, sizeof out);
-    return out;
-}
+// Lanes 0 to 2 of v with lane 3 set to w: a move of bits, so -0 stays -0.
+inline Lanes4 WithLane3(const Lanes4& v, float w) { return __builtin_shufflevector(v, Splat(w), 0, 1, 2, 7); }

@@ -2,26 +2,19 @@
 //
 // Every operation copies the inputs it needs into locals before it writes anything, so the
 // caller may pass the same record as input and output. Named intermediates are float
-// locals. All trigonometry, in the Euler conversions at load and in the blend every frame,
-// is taken in double and rounded once to float: the float functions of glibc and msvcrt
-// differ in the last bit, the double results rounded to float do not.
+// locals. Every sine and cosine is the double one rounded once to float (trig.h).
 #include "anim/transform.h"
 
 #include <cmath>
 
-namespace {
-
-// Trigonometry in double, rounded once: each named sine or cosine is a float.
-float Sin32(double a) { return static_cast<float>(std::sin(a)); }
-float Cos32(double a) { return static_cast<float>(std::cos(a)); }
-
-}  // namespace
+#include "anim/trig.h"
 
 void EulerToQuat(TQuat& q, const TVec3& angles)
 {
-    const float cx = Cos32(angles.x / 2.0f), sx = Sin32(angles.x / 2.0f);
-    const float cy = Cos32(angles.y / 2.0f), sy = Sin32(angles.y / 2.0f);
-    const float cz = Cos32(angles.z / 2.0f), sz = Sin32(angles.z / 2.0f);
+    float cx, sx, cy, sy, cz, sz;
+    TrigSinCos(angles.x / 2.0f, sx, cx);
+    TrigSinCos(angles.y / 2.0f, sy, cy);
+    TrigSinCos(angles.z / 2.0f, sz, cz);
     const float cxy = cx * cy;
     const float sxy = sx * sy;
 
@@ -55,28 +48,7 @@ void QuatSlerpArc(TSlerpArc& arc, const TQuat& from, const TQuat& to)
     // would be 0 and acos would see an argument above 1.
     arc.linear = 1.0 - d <= 1e-8;
     arc.omega = arc.linear ? 0.0f : static_cast<float>(std::acos(static_cast<double>(d)));
-    arc.sinOmega = arc.linear ? 0.0f : Sin32(arc.omega);
-}
-
-void QuatSlerpBlend(TQuat& result, const TQuat& from, const TSlerpArc& arc, float t)
-{
-    const float f[4] = {from.x, from.y, from.z, from.w};
-    const float* g = arc.to;
-
-    float w0, w1;
-    if (arc.linear) {
-        w0 = 1.0f - t;
-        w1 = t;
-    } else {
-        const float omega = arc.omega, s = arc.sinOmega;
-        w0 = Sin32((1.0f - t) * omega) / s;
-        w1 = Sin32(t * omega) / s;
-    }
-
-    result.x = w0 * f[0] + w1 * g[0];
-    result.y = w0 * f[1] + w1 * g[1];
-    result.z = w0 * f[2] + w1 * g[2];
-    result.w = w0 * f[3] + w1 * g[3];
+    arc.sinOmega = arc.linear ? 0.0f : TrigSin(arc.omega);
 }
 
 void QuatSlerp(TQuat& result, const TQuat& from, const TQuat& to, float t)
@@ -88,9 +60,10 @@ void QuatSlerp(TQuat& result, const TQuat& from, const TQuat& to, float t)
 
 void EulerToMatrix(TMatrix4& m, const TVec3& angles)
 {
-    const float cx = Cos32(angles.x), sx = Sin32(angles.x);
-    const float cy = Cos32(angles.y), sy = Sin32(angles.y);
-    const float cz = Cos32(angles.z), sz = Sin32(angles.z);
+    float cx, sx, cy, sy, cz, sz;
+    TrigSinCos(angles.x, sx, cx);
+    TrigSinCos(angles.y, sy, cy);
+    TrigSinCos(angles.z, sz, cz);
     const float sxsy = sx * sy;
     const float cxsy = cx * sy;
 

@@ -4,6 +4,8 @@
 // may be wider.
 #pragma once
 
+#include "anim/trig.h"
+
 // A point, a direction or Euler angles (radians).
 struct TVec3 {
     float x, y, z;
@@ -42,8 +44,31 @@ struct TSlerpArc {
 // negation) at t = 1, not renormalised. Split so that a caller blending the same two
 // rotations at many t can keep the arc.
 void QuatSlerpArc(TSlerpArc& arc, const TQuat& from, const TQuat& to);
-void QuatSlerpBlend(TQuat& result, const TQuat& from, const TSlerpArc& arc, float t);
 void QuatSlerp(TQuat& result, const TQuat& from, const TQuat& to, float t);
+
+// Inline, as QuatToMatrix below: the player blends every node with it on every frame.
+inline void QuatSlerpBlend(TQuat& result, const TQuat& from, const TSlerpArc& arc, float t)
+{
+    const float f[4] = {from.x, from.y, from.z, from.w};
+    const float* g = arc.to;
+
+    float w0, w1;
+    if (arc.linear) {
+        w0 = 1.0f - t;
+        w1 = t;
+    } else {
+        const float omega = arc.omega, s = arc.sinOmega;
+        float sinFrom, sinTo;
+        TrigSin2((1.0f - t) * omega, t * omega, sinFrom, sinTo);
+        w0 = sinFrom / s;
+        w1 = sinTo / s;
+    }
+
+    result.x = w0 * f[0] + w1 * g[0];
+    result.y = w0 * f[1] + w1 * g[1];
+    result.z = w0 * f[2] + w1 * g[2];
+    result.w = w0 * f[3] + w1 * g[3];
+}
 
 // Write the nine rotation elements of m; q is taken as unit length. Inline, as the next
 // one, because the player makes every node's local matrix with them on every frame and

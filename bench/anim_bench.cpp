@@ -6,7 +6,9 @@
 // weights), and, when KELDORIN_ANIM_NFT names a model file, that file loaded as the game
 // loads the player (LoadMesh, LoadSkeleton, action 0 at speed 8 with 10 key frames).
 // Counters: ns per vertex weight (the whole call divided by the weights), ns per node (the
-// same character without vertices), for both paths, and plain / fast.
+// same character without vertices), for both paths, and plain / fast; each over all rounds
+// and, as *_best_*, of the fastest round, which a machine shared with other work disturbs
+// least.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -78,16 +80,19 @@ void SideBySide(benchmark::State& state, const TModel& character, bool skin)
     if (!skin) fast.baseVerts.clear(), plain.baseVerts.clear();
     AnimFrameTime = 16.0f;
     const int kCalls = 16;
-    double fastNs = 0, plainNs = 0;
+    double fastNs = 0, plainNs = 0, fastBest = 1e300, plainBest = 1e300;
     bool fastFirst = true;
     for (auto _ : state) {
+        double f, p;
         if (fastFirst) {
-            fastNs += TimeRound<AnimateModel>(fast, kCalls);
-            plainNs += TimeRound<AnimateModelPlain>(plain, kCalls);
+            f = TimeRound<AnimateModel>(fast, kCalls);
+            p = TimeRound<AnimateModelPlain>(plain, kCalls);
         } else {
-            plainNs += TimeRound<AnimateModelPlain>(plain, kCalls);
-            fastNs += TimeRound<AnimateModel>(fast, kCalls);
+            p = TimeRound<AnimateModelPlain>(plain, kCalls);
+            f = TimeRound<AnimateModel>(fast, kCalls);
         }
+        fastNs += f, plainNs += p;
+        fastBest = std::min(fastBest, f), plainBest = std::min(plainBest, p);
         fastFirst = !fastFirst;
     }
     const double calls = static_cast<double>(state.iterations()) * kCalls;
@@ -96,6 +101,8 @@ void SideBySide(benchmark::State& state, const TModel& character, bool skin)
     state.counters[std::string("fast") + unit] = fastNs / calls / items;
     state.counters[std::string("plain") + unit] = plainNs / calls / items;
     state.counters["plain/fast"] = plainNs / fastNs;
+    state.counters[std::string("fast_best") + unit] = fastBest / kCalls / items;
+    state.counters[std::string("plain_best") + unit] = plainBest / kCalls / items;
 }
 
 const TModel& Generated()

@@ -76,6 +76,29 @@ struct TSkelAnim {
     float t;
 };
 
+// The player's own copy of baseVerts, laid out for skinning: the vertices of one to four
+// weights in four groups, each with its bind point, where it goes and its weights side by
+// side (as byte offsets, which the skinning loops add without a multiply).
+// Made on the first frame and again whenever baseVerts is another list (another address
+// or length); whoever rewrites baseVerts in place resets it to TSkinPack{}. Never stored.
+struct TSkinVert {
+    float x, y, z;
+    uint32_t vertOffset;  // of its record in verts, in bytes
+};
+
+struct TSkinWeight {
+    float weight[4];  // the weight four times, as the four lanes that use it read it
+    uint32_t nodeOffset;  // of its node's matrix in the player's table, in bytes
+};
+
+struct TSkinPack {
+    const TVert* source;  // baseVerts.data() when made
+    size_t sourceCount;   // and baseVerts.size()
+    std::vector<TSkinVert> verts[4];  // [c - 1]: the vertices of c weights
+    std::vector<TSkinWeight> weights[4];  // their weights, c a vertex, in the file's order
+    std::vector<uint32_t> others;     // vertices of no weight or of more than four
+};
+
 struct TModel {
     std::vector<TPoligon> faces;
     std::vector<TVert> verts;
@@ -83,6 +106,7 @@ struct TModel {
     TSkelAnim anim;
     float minZ;
     float height;
+    TSkinPack skinPack;
 };
 
 // Both drawings need a current GL context and leave the matrix stacks alone. Textured faces

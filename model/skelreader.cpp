@@ -139,6 +139,7 @@ void BuildFrameTransforms(TSkelAnim& anim) {
 void BuildBindSpace(TModel& model) {
     // Copied whole (positions and weights) at once, then each position replaced.
     model.baseVerts = model.verts;
+    model.skinPack = TSkinPack{};  // the player's packing of an earlier baseVerts
     for (size_t i = 0; i < model.verts.size(); ++i) {
         const TVert& v = model.verts[i];
         TVert& base = model.baseVerts[i];

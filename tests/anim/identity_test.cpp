@@ -173,4 +173,53 @@ TEST(AnimateModelIdentityTest, UnusualShapes)
     }
 }
 
+// The skinning's pack of the bind vertices is made again whenever the vertex list is
+// another one; a list rewritten in place is announced by resetting the pack.
+TEST(AnimateModelIdentityTest, SkinPackFollowsTheVertexList)
+{
+    struct VertexCase {
+        const char* name;
+        std::function<void(TModel&)> change;
+    };
+    const std::vector<VertexCase> cases = {
+        {"a longer list (moved to new storage)", [](TModel& m) {
+             const size_t n = m.baseVerts.size();
+             for (size_t k = 0; k < n; ++k) m.baseVerts.push_back(m.baseVerts[k]);
+             for (size_t k = n; k < m.baseVerts.size(); ++k) m.baseVerts[k].x += 1.0f;
+             m.verts = m.baseVerts;
+         }},
+        {"a shorter list (the same storage)", [](TModel& m) { m.baseVerts.resize(m.baseVerts.size() - 17); }},
+        {"weights rewritten in place, the pack reset", [](TModel& m) {
+             for (size_t k = 0; k < m.baseVerts.size(); k += 3) {
+                 m.baseVerts[k].weights.push_back({(static_cast<int32_t>(k) * 7) % kLargeNodes, 0.125f});
+                 m.baseVerts[k].y = -m.baseVerts[k].y;
+             }
+             m.skinPack = TSkinPack{};
+         }},
+    };
+    for (const VertexCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectSameOverCalls(BuildLargeCharacter(), 20, RandomFrameTime, [&c](TModel& m, int i) {
+            if (i == 9) c.change(m);
+        });
+    }
+
+    // A copy made after playing carries a pack of the original's list.
+    TModel played = BuildLargeCharacter(), plain = BuildLargeCharacter();
+    for (int i = 0; i < 5; ++i) {
+        AnimFrameTime = RandomFrameTime(i);
+        AnimateModel(played, 0);
+        AnimateModelPlain(plain, 0);
+    }
+    TModel copy = played;
+    for (size_t k = 0; k < copy.baseVerts.size(); ++k) copy.baseVerts[k].z += 0.5f, plain.baseVerts[k].z += 0.5f;
+    played = TModel{};  // the original's list is gone
+    for (int i = 5; i < 15; ++i) {
+        AnimFrameTime = RandomFrameTime(i);
+        AnimateModel(copy, 0);
+        AnimateModelPlain(plain, 0);
+        ASSERT_EQ("", FirstDifference(copy, plain)) << "call " << i;
+    }
+}
+
 }  // namespace
