@@ -226,6 +226,7 @@ inline __attribute__((always_inline)) const char* FastRealPrefix(const char* p, 
         return p;
     }
     if (significand > (uint64_t(1) << 53) || power < -22 || power > 22) return nullptr;
+    // Converted as signed (it is below 2^53), which is one instruction where unsigned is several.
     uint64_t bits = 0;
     if (power < 0) {
         // A division takes long to come. The product with the nearest double of 10^-k is within
@@ -233,7 +234,7 @@ inline __attribute__((always_inline)) const char* FastRealPrefix(const char* p, 
         // quotient within half a unit; so where the product lies more than sixteen units from
         // any point halfway between two floats, no such point lies between it and the quotient,
         // and both round to the same float.
-        const double near = static_cast<double>(significand) * kInversePowersOfTen[-power];
+        const double near = static_cast<double>(static_cast<int64_t>(significand)) * kInversePowersOfTen[-power];
         std::memcpy(&bits, &near, sizeof bits);
         const uint64_t fromHalfway = (bits & ((uint64_t(1) << 29) - 1)) - (uint64_t(1) << 28) + 16;
         if (fromHalfway > 32 && near >= FLT_MIN && near < FLT_MAX) {
@@ -242,7 +243,7 @@ inline __attribute__((always_inline)) const char* FastRealPrefix(const char* p, 
             return p;
         }
     }
-    double exact = static_cast<double>(significand);
+    double exact = static_cast<double>(static_cast<int64_t>(significand));
     exact = power >= 0 ? exact * kExactPowersOfTen[power] : exact / kExactPowersOfTen[-power];
     if (exact < FLT_MIN || exact >= FLT_MAX) return nullptr;
     std::memcpy(&bits, &exact, sizeof bits);
