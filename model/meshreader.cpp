@@ -13,6 +13,8 @@ namespace {
 
 const char* const kUntextured = "NOTEXTURE";
 
+const TPoligon kEmptyFace{};
+
 // A face's corner indices as the file gave them (base added), judged once all vertices are in.
 struct TCornerCheck {
     size_t face;
@@ -67,8 +69,9 @@ void ReadVertexBlock(TMeshReader& r) {
 
 void ReadFace(TMeshReader& r) {
     std::vector<TPoligon>& faces = r.model->faces;
-    // Value-initialised, so zero-filled as resize would make it, without resize's call a face.
-    TPoligon& face = faces.emplace_back();
+    // A copy of an empty face: every field zero as resize would make it, without resize's call
+    // a face, and moved in wide steps rather than by a string store that takes long to start.
+    TPoligon& face = faces.emplace_back(kEmptyFace);
     face.texName = NextLine(r.in);
     face.textured = face.texName != kUntextured;
     int32_t count = NextInt(r.in);

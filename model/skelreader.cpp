@@ -13,6 +13,8 @@ namespace {
 // The shortest node line of a frame that converts: seven one-character words, a line end.
 const size_t kLeastNodeLine = 14;
 
+const TNodeState kZeroState{};
+
 struct TSkelReader {
     TModelFile in;
     TModel* model;
@@ -78,7 +80,9 @@ void ReadFrames(TSkelReader& r) {
         for (size_t k = 0; k < nodeCount; ++k) {
             float values[6];
             NextReals(r.in, 2, 6, values);
-            TNodeState& state = frame.nodes.emplace_back();
+            // A copy of a zero state, not a value-initialised one: the same zeros, moved in
+            // wide steps rather than by a string store that takes long to start for so few bytes.
+            TNodeState& state = frame.nodes.emplace_back(kZeroState);
             state.pos = {values[0], values[1], values[2]};
             state.rot = {values[3], values[4], values[5]};
         }
@@ -133,12 +137,12 @@ void BuildFrameTransforms(TSkelAnim& anim) {
 // Each vertex becomes the weighted sum of its position seen from each weight's node in the
 // bind pose; the player carries that one point out again through every weight's node.
 void BuildBindSpace(TModel& model) {
-    model.baseVerts.resize(model.verts.size());
+    // Copied whole (positions and weights) at once, then each position replaced.
+    model.baseVerts = model.verts;
     model.skinPack = TSkinPack{};  // the player's packing of an earlier baseVerts
     for (size_t i = 0; i < model.verts.size(); ++i) {
         const TVert& v = model.verts[i];
         TVert& base = model.baseVerts[i];
-        base = v;
         TVec3 sum = {0.0f, 0.0f, 0.0f};
         for (const TWeight& w : v.weights) {
             TVec3 p = {v.x, v.y, v.z};
