@@ -86,6 +86,7 @@ __attribute__((always_inline)) inline void MultiplyLanes(TMatrix4& out, const TM
 // the matrices of the one before, and the matrices come out exactly as in the plain order
 // (each node's local matrix before its world matrix; a parent listed earlier has its world
 // matrix of this call, one listed later, or the node itself, that of the previous call).
+template <bool FourSines>
 __attribute__((always_inline)) inline void BlendPoseLanes(TSkelAnim& anim)
 {
     const TNodeState* prev = anim.actions[anim.prevAction].frames[anim.prevFrame].nodes.data();
@@ -96,7 +97,22 @@ __attribute__((always_inline)) inline void BlendPoseLanes(TSkelAnim& anim)
     const int32_t n = anim.nodeCount;
     TKeptArc* const row = keptArcs[anim.prevFrame % kKeptFrames];
 
-    for (int32_t i = 0; i < n; ++i) {
+    int32_t i = 0;
+#ifdef TRIG_HAS_SIN4_AVX
+    if constexpr (FourSines) {
+    for (; i + 2 <= n; i += 2) {
+        TSlerpArc scratchA, scratchB;
+        const TSlerpArc& a = ArcOf(row, i, prev[i].quat, next[i].quat, scratchA);
+        const TSlerpArc& b = ArcOf(row, i + 1, prev[i + 1].quat, next[i + 1].quat, scratchB);
+        const float angles[4] = {(1.0f - t) * a.omega, t * a.omega, (1.0f - t) * b.omega, t * b.omega};
+        float sines[4];
+        TrigSin4Avx(angles, sines);
+        QuatSlerpBlendWithSines(pose[i].quat, prev[i].quat, a, t, sines[0], sines[1]);
+        QuatSlerpBlendWithSines(pose[i + 1].quat, prev[i + 1].quat, b, t, sines[2], sines[3]);
+    }
+    }
+#endif
+    for (; i < n; ++i) {
         TSlerpArc scratch;
         QuatSlerpBlend(pose[i].quat, prev[i].quat, ArcOf(row, i, prev[i].quat, next[i].quat, scratch), t);
     }
@@ -116,8 +132,9 @@ __attribute__((always_inline)) inline void BlendPoseLanes(TSkelAnim& anim)
 
 #if defined(__x86_64__) && !defined(_WIN32)
 // The same code compiled for AVX, where the processor has it: its broadcasts and lane
-// moves take one instruction where SSE2 takes two, and the pose is mostly those.
-__attribute__((target("avx"))) void BlendPoseAvx(TSkelAnim& anim) { BlendPoseLanes(anim); }
+// moves take one instruction where SSE2 takes two, and the pose is mostly those. Its
+// rotations go two nodes at a time, their four sines in the four lanes of TrigSin4Avx.
+__attribute__((target("avx"))) void BlendPoseAvx(TSkelAnim& anim) { BlendPoseLanes<true>(anim); }
 const bool hasAvx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 #endif
 
@@ -128,7 +145,7 @@ void BlendPose(TSkelAnim& anim)
 #if defined(__x86_64__) && !defined(_WIN32)
     if (hasAvx) return BlendPoseAvx(anim);
 #endif
-    BlendPoseLanes(anim);
+    BlendPoseLanes<false>(anim);
 }
 
 void BlendPosePlain(TSkelAnim& anim)

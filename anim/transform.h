@@ -46,8 +46,11 @@ struct TSlerpArc {
 void QuatSlerpArc(TSlerpArc& arc, const TQuat& from, const TQuat& to);
 void QuatSlerp(TQuat& result, const TQuat& from, const TQuat& to, float t);
 
-// Inline, as QuatToMatrix below: the player blends every node with it on every frame.
-inline void QuatSlerpBlend(TQuat& result, const TQuat& from, const TSlerpArc& arc, float t)
+// The blend with the sines of its two angles, (1 - t) omega and t omega, already taken
+// (TrigSin of each; unused for a linear arc). Inline, as QuatToMatrix below: the player
+// blends every node with it on every frame.
+inline void QuatSlerpBlendWithSines(TQuat& result, const TQuat& from, const TSlerpArc& arc, float t, float sinFrom,
+                                    float sinTo)
 {
     const float f[4] = {from.x, from.y, from.z, from.w};
     const float* g = arc.to;
@@ -57,9 +60,7 @@ inline void QuatSlerpBlend(TQuat& result, const TQuat& from, const TSlerpArc& ar
         w0 = 1.0f - t;
         w1 = t;
     } else {
-        const float omega = arc.omega, s = arc.sinOmega;
-        float sinFrom, sinTo;
-        TrigSin2((1.0f - t) * omega, t * omega, sinFrom, sinTo);
+        const float s = arc.sinOmega;
         w0 = sinFrom / s;
         w1 = sinTo / s;
     }
@@ -68,6 +69,13 @@ inline void QuatSlerpBlend(TQuat& result, const TQuat& from, const TSlerpArc& ar
     result.y = w0 * f[1] + w1 * g[1];
     result.z = w0 * f[2] + w1 * g[2];
     result.w = w0 * f[3] + w1 * g[3];
+}
+
+inline void QuatSlerpBlend(TQuat& result, const TQuat& from, const TSlerpArc& arc, float t)
+{
+    float sinFrom = 0.0f, sinTo = 0.0f;
+    if (!arc.linear) TrigSin2((1.0f - t) * arc.omega, t * arc.omega, sinFrom, sinTo);
+    QuatSlerpBlendWithSines(result, from, arc, t, sinFrom, sinTo);
 }
 
 // Write the nine rotation elements of m; q is taken as unit length. Inline, as the next

@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+#if defined(__x86_64__) && !defined(_WIN32)
+#include <immintrin.h>
+#endif
+
 namespace trig_detail {
 
 float LibrarySin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
@@ -143,3 +147,48 @@ const double kTable[129][2] = {
 };
 
 }  // namespace trig_detail
+
+#if defined(__x86_64__) && !defined(_WIN32)
+
+// TrigSin2's double operations in four AVX lanes. The table row is found from the argument
+// clamped to 8 (an argument past it, or NaN, goes the scalar way in the end).
+__attribute__((target("avx"))) void TrigSin4Avx(const float* x, float* sines)
+{
+    using namespace trig_detail;
+    const __m256d signBit = _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<long long>(0x8000000000000000ull)));
+    const __m256d wide = _mm256_cvtps_pd(_mm_loadu_ps(x));
+    const __m256d signs = _mm256_and_pd(wide, signBit);
+    const __m256d ax = _mm256_andnot_pd(signBit, wide);
+    const __m256d bias = _mm256_set1_pd(kRoundingBias);
+    const __m256d biased = _mm256_add_pd(_mm256_mul_pd(_mm256_min_pd(ax, _mm256_set1_pd(kFastRange)), _mm256_set1_pd(16.0)), bias);
+    const __m256d jd = _mm256_sub_pd(biased, bias);
+    const __m256d h = _mm256_sub_pd(ax, _mm256_mul_pd(jd, _mm256_set1_pd(0.0625)));
+    const __m256d u = _mm256_mul_pd(h, h);
+    __m256d p = _mm256_mul_pd(u, _mm256_set1_pd(-0x1.a01a01a01a01ap-13));
+    p = _mm256_mul_pd(u, _mm256_add_pd(_mm256_set1_pd(0x1.1111111111111p-7), p));
+    p = _mm256_add_pd(_mm256_set1_pd(-0x1.5555555555555p-3), p);
+    const __m256d sinH = _mm256_add_pd(h, _mm256_mul_pd(_mm256_mul_pd(h, u), p));
+    __m256d q = _mm256_mul_pd(u, _mm256_set1_pd(0x1.a01a01a01a01ap-16));
+    q = _mm256_mul_pd(u, _mm256_add_pd(_mm256_set1_pd(-0x1.6c16c16c16c17p-10), q));
+    q = _mm256_mul_pd(u, _mm256_add_pd(_mm256_set1_pd(0x1.5555555555555p-5), q));
+    const __m256d cosH1 = _mm256_mul_pd(u, _mm256_add_pd(_mm256_set1_pd(-0.5), q));
+    alignas(16) int32_t rows[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(rows), _mm256_cvttpd_epi32(jd));
+    const __m256d sa = _mm256_set_pd(kTable[rows[3]][0], kTable[rows[2]][0], kTable[rows[1]][0], kTable[rows[0]][0]);
+    const __m256d ca = _mm256_set_pd(kTable[rows[3]][1], kTable[rows[2]][1], kTable[rows[1]][1], kTable[rows[0]][1]);
+    const __m256d v =
+        _mm256_xor_pd(_mm256_add_pd(sa, _mm256_add_pd(_mm256_mul_pd(sa, cosH1), _mm256_mul_pd(ca, sinH))), signs);
+    const __m256d tableUsed = _mm256_cmp_pd(jd, _mm256_setzero_pd(), _CMP_NEQ_OQ);
+    const __m256d d = _mm256_add_pd(_mm256_mul_pd(_mm256_andnot_pd(signBit, v), _mm256_set1_pd(0x1p-40)),
+                                    _mm256_and_pd(tableUsed, _mm256_set1_pd(0x1p-54)));
+    const __m128 out = _mm256_cvtpd_ps(v);
+    const __m128 low = _mm256_cvtpd_ps(_mm256_sub_pd(v, d)), high = _mm256_cvtpd_ps(_mm256_add_pd(v, d));
+    const int sure = _mm_movemask_ps(_mm_cmpeq_ps(low, high)) &
+                     _mm256_movemask_pd(_mm256_cmp_pd(ax, _mm256_set1_pd(kFastRange), _CMP_LE_OQ));
+    _mm_storeu_ps(sines, out);
+    if (sure != 0xF)
+        for (int i = 0; i < 4; ++i)
+            if (!(sure >> i & 1)) sines[i] = TrigSin(x[i]);
+}
+#endif
+

@@ -5,6 +5,8 @@
 //   TrigCos(x)            == static_cast<float>(std::cos(static_cast<double>(x)))
 //   TrigSinCos(x, s, c)   both at once, from one table entry
 //   TrigSin2(a, b, sa, sb)   the sines of two arguments side by side in two lanes
+//   TrigSin4Avx(x, s)        four at once in AVX lanes, where TRIG_HAS_SIN4_AVX is defined
+//                            (x86-64 Linux builds), for a caller that has checked for AVX
 //
 // Why not simply call std::sin: the skeleton turns every node by two sines a frame and
 // the reader makes twelve of them for every node of every key frame; the library call is
@@ -173,3 +175,10 @@ inline void TrigSin2(float a, float b, float& sinA, float& sinB)
     sinA = inRange && low[0] == high[0] ? out[0] : TrigSin(a);
     sinB = inRange && low[1] == high[1] ? out[1] : TrigSin(b);
 }
+
+#if defined(__x86_64__) && !defined(_WIN32)
+#define TRIG_HAS_SIN4_AVX 1
+// TrigSin2's double operations in four AVX lanes; for callers that have checked the
+// processor has AVX.
+__attribute__((target("avx"))) void TrigSin4Avx(const float* x, float* sines);
+#endif

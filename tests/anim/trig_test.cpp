@@ -45,7 +45,26 @@ float LibCos(float x) { return static_cast<float>(std::cos(static_cast<double>(x
 // taken as NaN whatever its payload.
 bool Same(float a, float b) { return Bits(a) == Bits(b) || (std::isnan(a) && std::isnan(b)); }
 
-// All four ways of asking, against the library; the pair is asked with x in either lane.
+#ifdef TRIG_HAS_SIN4_AVX
+const bool hasAvx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
+#endif
+
+// TrigSin4Avx, where this build and processor have it, against the library in every lane.
+bool FourLanesMatch(const float (&x)[4])
+{
+#ifdef TRIG_HAS_SIN4_AVX
+    if (hasAvx) {
+        float sines[4];
+        TrigSin4Avx(x, sines);
+        for (int i = 0; i < 4; ++i)
+            if (Bits(sines[i]) != Bits(LibSin(x[i])) && !(std::isnan(sines[i]) && std::isnan(x[i]))) return false;
+    }
+#endif
+    (void)x;
+    return true;
+}
+
+// All the ways of asking, against the library; the pair is asked with x in either lane.
 ::testing::AssertionResult AllMatch(float x)
 {
     const float s = LibSin(x), c = LibCos(x);
@@ -55,7 +74,8 @@ bool Same(float a, float b) { return Bits(a) == Bits(b) || (std::isnan(a) && std
     TrigSin2(x, partner, pairA, pairB);
     TrigSin2(partner, x, pairC, pairD);
     if (Same(TrigSin(x), s) && Same(TrigCos(x), c) && Same(sinCosS, s) && Same(sinCosC, c) && Same(pairA, s) &&
-        Same(pairD, s) && Same(pairB, LibSin(partner)) && Same(pairC, LibSin(partner)))
+        Same(pairD, s) && Same(pairB, LibSin(partner)) && Same(pairC, LibSin(partner)) &&
+        FourLanesMatch({x, partner, -x, 2.5f}) && FourLanesMatch({partner, x, 1e30f, x}))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "x = " << std::hexfloat << x << ": sin " << TrigSin(x) << " / " << s
                                          << ", cos " << TrigCos(x) << " / " << c << ", sincos " << sinCosS << " "
@@ -129,7 +149,8 @@ TEST(Trig, EveryFloatOfTheFastRange)
                     TrigSin2(x, x, pa, pb);
                     TrigSinCos(x, sc, cc);
                     if (Bits(TrigSin(x)) != Bits(s) || Bits(TrigCos(x)) != Bits(c) || Bits(pa) != Bits(s) ||
-                        Bits(pb) != Bits(s) || Bits(sc) != Bits(s) || Bits(cc) != Bits(c)) {
+                        Bits(pb) != Bits(s) || Bits(sc) != Bits(s) || Bits(cc) != Bits(c) ||
+                        !FourLanesMatch({x, FromBits(b ^ 1), -x, FromBits((b + 7) | sign)})) {
                         if (bad++ == 0) firstBad = b | sign;
                     }
                 }
