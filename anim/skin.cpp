@@ -2,7 +2,7 @@
 //
 // The fast path works from the model's skin pack (render.h): the vertices grouped by their
 // number of weights, so that every loop runs a fixed count with no branch to guess, and
-// the bind point, the index and the weights of a vertex read as one stream. Four lanes
+// the bind point, the record it goes to and the weights of a vertex read as one stream. Four lanes
 // carry one weight at a time, each doing the scalar code's float operations in its order.
 // Where the processor has AVX (checked once, Linux x86-64 builds) the same loops run as
 // AVX code, which broadcasts from memory in one instruction.
@@ -19,7 +19,6 @@
 
 #if defined(__x86_64__) && !defined(_WIN32)
 #define KD_SKIN_AVX 1
-#include <immintrin.h>
 #endif
 
 namespace {

@@ -92,8 +92,8 @@ struct TSkinWeight {
 };
 
 struct TSkinPack {
-    const TVert* source;  // baseVerts.data() when made
-    size_t sourceCount;   // and baseVerts.size()
+    const TVert* source = nullptr;  // baseVerts.data() when made
+    size_t sourceCount = 0;         // and baseVerts.size()
     std::vector<TSkinVert> verts[4];  // [c - 1]: the vertices of c weights
     std::vector<TSkinWeight> weights[4];  // their weights, c a vertex, in the file's order
     std::vector<uint32_t> others;     // vertices of no weight or of more than four
