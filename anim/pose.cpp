@@ -82,6 +82,33 @@ __attribute__((always_inline)) inline void MultiplyLanes(TMatrix4& out, const TM
     for (int c = 0; c < 4; ++c) StoreLanes(&out[c * 4], r[c]);
 }
 
+// Every node's blended rotation; with FourSines (AVX only) two nodes at a time, their four
+// sines in the four lanes of TrigSin4Avx.
+template <bool FourSines>
+__attribute__((always_inline)) inline void BlendRotations(TNodeState* pose, const TNodeState* prev,
+                                                          const TNodeState* next, int32_t n, float t, TKeptArc* row)
+{
+    int32_t i = 0;
+#ifdef TRIG_HAS_SIN4_AVX
+    if constexpr (FourSines) {
+        for (; i + 2 <= n; i += 2) {
+            TSlerpArc scratchA, scratchB;
+            const TSlerpArc& a = ArcOf(row, i, prev[i].quat, next[i].quat, scratchA);
+            const TSlerpArc& b = ArcOf(row, i + 1, prev[i + 1].quat, next[i + 1].quat, scratchB);
+            const float angles[4] = {(1.0f - t) * a.omega, t * a.omega, (1.0f - t) * b.omega, t * b.omega};
+            float sines[4];
+            TrigSin4Avx(angles, sines);
+            QuatSlerpBlendWithSines(pose[i].quat, prev[i].quat, a, t, sines[0], sines[1]);
+            QuatSlerpBlendWithSines(pose[i + 1].quat, prev[i + 1].quat, b, t, sines[2], sines[3]);
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        TSlerpArc scratch;
+        QuatSlerpBlend(pose[i].quat, prev[i].quat, ArcOf(row, i, prev[i].quat, next[i].quat, scratch), t);
+    }
+}
+
 // The rotations first, then the matrices: the sines of one node's blend do not wait for
 // the matrices of the one before, and the matrices come out exactly as in the plain order
 // (each node's local matrix before its world matrix; a parent listed earlier has its world
@@ -95,27 +122,8 @@ __attribute__((always_inline)) inline void BlendPoseLanes(TSkelAnim& anim)
     const TNode* nodes = anim.nodes.data();
     const float t = anim.t;
     const int32_t n = anim.nodeCount;
-    TKeptArc* const row = keptArcs[anim.prevFrame % kKeptFrames];
 
-    int32_t i = 0;
-#ifdef TRIG_HAS_SIN4_AVX
-    if constexpr (FourSines) {
-    for (; i + 2 <= n; i += 2) {
-        TSlerpArc scratchA, scratchB;
-        const TSlerpArc& a = ArcOf(row, i, prev[i].quat, next[i].quat, scratchA);
-        const TSlerpArc& b = ArcOf(row, i + 1, prev[i + 1].quat, next[i + 1].quat, scratchB);
-        const float angles[4] = {(1.0f - t) * a.omega, t * a.omega, (1.0f - t) * b.omega, t * b.omega};
-        float sines[4];
-        TrigSin4Avx(angles, sines);
-        QuatSlerpBlendWithSines(pose[i].quat, prev[i].quat, a, t, sines[0], sines[1]);
-        QuatSlerpBlendWithSines(pose[i + 1].quat, prev[i + 1].quat, b, t, sines[2], sines[3]);
-    }
-    }
-#endif
-    for (; i < n; ++i) {
-        TSlerpArc scratch;
-        QuatSlerpBlend(pose[i].quat, prev[i].quat, ArcOf(row, i, prev[i].quat, next[i].quat, scratch), t);
-    }
+    BlendRotations<FourSines>(pose, prev, next, n, t, keptArcs[anim.prevFrame % kKeptFrames]);
     for (int32_t i = 0; i < n; ++i) {
         TNodeState& s = pose[i];
         BlendPosition(s.pos, prev[i].pos, next[i].pos, t);
@@ -132,8 +140,7 @@ __attribute__((always_inline)) inline void BlendPoseLanes(TSkelAnim& anim)
 
 #if defined(__x86_64__) && !defined(_WIN32)
 // The same code compiled for AVX, where the processor has it: its broadcasts and lane
-// moves take one instruction where SSE2 takes two, and the pose is mostly those. Its
-// rotations go two nodes at a time, their four sines in the four lanes of TrigSin4Avx.
+// moves take one instruction where SSE2 takes two, and the pose is mostly those.
 __attribute__((target("avx"))) void BlendPoseAvx(TSkelAnim& anim) { BlendPoseLanes<true>(anim); }
 const bool hasAvx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 #endif

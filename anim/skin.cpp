@@ -104,8 +104,8 @@ __attribute__((always_inline)) inline void SkinGroupLanes4(const TSkinPack& pack
 
 #ifdef KD_SKIN_AVX
 
-// The same loops compiled for AVX: its broadcasts come straight from memory, where SSE2
-// needs a shuffle for each, and the shuffles were what the loops waited on.
+// The same loops compiled for AVX: its broadcasts come straight from memory in one
+// instruction, where SSE2 needs a load and a shuffle.
 template <int C>
 __attribute__((target("avx"))) void SkinGroupAvx(const TSkinPack& pack, const TPackedWorld* world, TVert* out)
 {
@@ -124,7 +124,10 @@ void SkinOthers(const TModel& model, const TPackedWorld* world, TVert* out)
         const TVert& v = base[k];
         const Lanes4 x = Splat(v.x), y = Splat(v.y), z = Splat(v.z);
         Lanes4 s = Splat(0.0f);
-        for (const TWeight& w : v.weights) s = s + TransformPointLanes(x, y, z, world[w.node].m) * Splat(w.weight);
+        for (const TWeight& w : v.weights) {
+            assert(w.node >= 0 && static_cast<size_t>(w.node) < static_cast<size_t>(model.anim.nodeCount));
+            s = s + TransformPointLanes(x, y, z, world[w.node].m) * Splat(w.weight);
+        }
         StorePoint(out[k], s);
     }
 }
