@@ -26,7 +26,11 @@ const DWORD kIoDevice = 1117;
 
 struct TFileRecord {
     int fd;
+    bool regular;  // a plain file, which read() fills short only where it ends
 };
+
+// Linux serves at most about 2 GB in one read(); a larger request comes back short anywhere.
+const DWORD kWholeRead = DWORD(1) << 30;
 
 DWORD lastError = 0;
 char programModule;  // its address is the program's module handle
@@ -83,7 +87,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD access, DWORD, void*, DWORD dispositio
         return INVALID_HANDLE_VALUE;
     }
     lastError = 0;
-    return new TFileRecord{fd};
+    return new TFileRecord{fd, S_ISREG(info.st_mode)};
 }
 
 DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh) {
@@ -104,11 +108,13 @@ BOOL ReadFile(HANDLE file, void* buffer, DWORD bytesToRead, LPDWORD bytesRead, v
         lastError = kInvalidHandle;
         return FALSE;
     }
-    int fd = static_cast<TFileRecord*>(file)->fd;
-    // Windows fills the whole request unless the file ends first; read() may stop short.
+    const TFileRecord& record = *static_cast<TFileRecord*>(file);
+    // Windows fills the whole request unless the file ends first; read() may stop short, but
+    // on a plain file only where it ends, so one short read there needs no second to say so.
     DWORD total = 0;
     while (total < bytesToRead) {
-        ssize_t got = read(fd, static_cast<char*>(buffer) + total, bytesToRead - total);
+        const DWORD want = bytesToRead - total;
+        ssize_t got = read(record.fd, static_cast<char*>(buffer) + total, want);
         if (got < 0) {
             if (errno == EINTR) continue;
             lastError = CodeOfErrno(errno, "");
@@ -117,6 +123,7 @@ BOOL ReadFile(HANDLE file, void* buffer, DWORD bytesToRead, LPDWORD bytesRead, v
         }
         if (got == 0) break;
         total += static_cast<DWORD>(got);
+        if (record.regular && static_cast<DWORD>(got) < want && want <= kWholeRead) break;
     }
     if (bytesRead) *bytesRead = total;
     return TRUE;

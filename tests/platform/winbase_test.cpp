@@ -4,11 +4,13 @@
 
 #include "tests/support/temp_dir.h"
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -33,6 +35,31 @@ TEST(WinBaseTest, SequentialReadsThenAShortOneAtTheEnd) {
     ASSERT_TRUE(ReadFile(file, buffer, 8, &got, nullptr));
     EXPECT_EQ(got, 0u);
     EXPECT_TRUE(CloseHandle(file));
+}
+
+// A plain file ends where read() first falls short; a pipe may fall short whenever its writer
+// pauses, and the request is still filled from what comes later, as Windows fills it.
+TEST(WinBaseTest, APipeFillsTheRequestAcrossPausesOfItsWriter) {
+    const std::string path = FreshDir() + "pipe";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    std::thread writer([&path] {
+        FILE* out = std::fopen(path.c_str(), "wb");
+        if (out == nullptr) return;
+        std::fputs("abc", out);
+        std::fflush(out);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::fputs("defgh", out);
+        std::fclose(out);
+    });
+    HANDLE file = OpenForReading(path);
+    char buffer[16] = {};
+    DWORD got = 0;
+    EXPECT_TRUE(ReadFile(file, buffer, 6, &got, nullptr));
+    EXPECT_EQ(std::string(buffer, got), "abcdef");
+    EXPECT_TRUE(ReadFile(file, buffer, 16, &got, nullptr));
+    EXPECT_EQ(std::string(buffer, got), "gh") << "the writer's end is the pipe's end";
+    writer.join();
+    CloseHandle(file);
 }
 
 TEST(WinBaseTest, FileSizeInTwoHalves) {
