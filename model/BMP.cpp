@@ -32,26 +32,55 @@ uint32_t Word32(const uint8_t* p) {
 
 void Tell(const std::string& text) { MessageBoxA(nullptr, text.c_str(), kCaption, MB_OK); }
 
-// Reads and drops count bytes; false when the file ends first.
-bool Skip(HANDLE file, uint64_t count) {
-    uint8_t scratch[4096];
-    while (count > 0) {
-        DWORD want = count < sizeof scratch ? static_cast<DWORD>(count) : static_cast<DWORD>(sizeof scratch);
-        DWORD got = 0;
-        if (!ReadFile(file, scratch, want, &got, nullptr) || got != want) return false;
-        count -= want;
-    }
-    return true;
-}
-
 bool ReadAll(HANDLE file, uint8_t* buffer, DWORD count) {
     DWORD got = 0;
     return ReadFile(file, buffer, count, &got, nullptr) && got == count;
 }
 
+// Reads and drops count bytes; false when the file ends first.
+bool Skip(HANDLE file, uint64_t count) {
+    uint8_t scratch[4096];
+    while (count > 0) {
+        DWORD want = count < sizeof scratch ? static_cast<DWORD>(count) : static_cast<DWORD>(sizeof scratch);
+        if (!ReadAll(file, scratch, want)) return false;
+        count -= want;
+    }
+    return true;
+}
+
+// A file read in order, its first block fetched in one call: the header, the colour table
+// and the pixels of a small picture then cost one read, not one each.
+const size_t kFirstBlock = 16384;
+struct TBlockFile {
+    HANDLE file;
+    uint8_t block[kFirstBlock];
+    size_t have;  // bytes the first read gave
+    size_t used;  // of those, bytes handed out
+};
+
+void FetchFirstBlock(TBlockFile& in) {
+    DWORD got = 0;
+    // A failed read keeps what it gave; the next request past it asks the file again and fails
+    // where it would have failed without the block.
+    ReadFile(in.file, in.block, static_cast<DWORD>(kFirstBlock), &got, nullptr);
+    in.have = std::min<size_t>(got, kFirstBlock);
+    in.used = 0;
+}
+
+// The next count bytes into out, or dropped when out is null; false when the file ends first.
+bool Take(TBlockFile& in, uint8_t* out, uint64_t count) {
+    const size_t fromBlock = static_cast<size_t>(std::min<uint64_t>(count, in.have - in.used));
+    if (out != nullptr && fromBlock > 0) std::memcpy(out, in.block + in.used, fromBlock);
+    in.used += fromBlock;
+    count -= fromBlock;
+    if (count == 0) return true;
+    if (out == nullptr) return Skip(in.file, count);
+    return ReadAll(in.file, out + fromBlock, static_cast<DWORD>(count));
+}
+
 // Reads count bytes into buffer, which grows with the data that arrives rather than with
 // what the header declares: a short file costs what it holds, not what it claims.
-bool ReadGrowing(HANDLE file, std::vector<uint8_t>& buffer, size_t count) {
+bool ReadGrowing(TBlockFile& in, std::vector<uint8_t>& buffer, size_t count) {
     const size_t firstChunk = size_t(1) << 16;
     buffer.clear();
     while (buffer.size() < count) {
@@ -59,7 +88,7 @@ bool ReadGrowing(HANDLE file, std::vector<uint8_t>& buffer, size_t count) {
         size_t want = std::min(count - have, std::max(firstChunk, have));
         buffer.reserve(have + want);
         buffer.resize(have + want);
-        if (!ReadAll(file, buffer.data() + have, static_cast<DWORD>(want))) return false;
+        if (!Take(in, buffer.data() + have, want)) return false;
     }
     return true;
 }
@@ -84,13 +113,32 @@ std::string Unsupported(uint32_t infoSize, int32_t width, int32_t height, uint16
     return "";
 }
 
+bool IsPowerOfTwo(int32_t n) { return n > 0 && (n & (n - 1)) == 0; }
+
+// Whether gluBuild2DMipmaps would take the picture unscaled as its level 0: sides that are
+// powers of two and that this GL takes. 64 is the least every GL takes; larger sides are
+// asked of the GL, and above 1024 GLU is left to judge.
+bool TakenUnscaled(int32_t width, int32_t height) {
+    if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height)) return false;
+    if (width <= 64 && height <= 64) return true;
+    if (width > 1024 || height > 1024) return false;
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+    return width <= most && height <= most;
+}
+
 void Upload(uint32_t name, int32_t width, int32_t height, const uint8_t* pixels) {
     glBindTexture(GL_TEXTURE_2D, name);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // Plain linear, no mipmap filter: only the base level is ever sampled.
+    // Plain linear, no mipmap filter: only the base level is ever sampled. For a picture GLU
+    // would not scale, that level is the picture itself, so the smaller levels, which nothing
+    // reads, are not made.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    if (TakenUnscaled(width, height))
+        glTexImage2D(GL_TEXTURE_2D, 0, 3, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    else
+        gluBuild2DMipmaps(GL_TEXTURE_2D, 3, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
 }
 
 }  // namespace
@@ -106,15 +154,17 @@ void SwapRedBlue(uint8_t* buffer, int32_t n) {
 
 bool ReadBitmap(const std::string& path, int32_t& width, int32_t& height, std::vector<uint8_t>& pixels) {
     pixels.clear();
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    TBlockFile in;
+    in.file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                          nullptr);
+    if (in.file == INVALID_HANDLE_VALUE) {
         Tell("Error opening \"" + path);
         return false;
     }
+    FetchFirstBlock(in);
     uint8_t header[54];
-    if (!ReadAll(file, header, 14) || !ReadAll(file, header + 14, 40)) {
-        CloseHandle(file);
+    if (!Take(in, header, sizeof header)) {
+        CloseHandle(in.file);
         Tell("Error reading bitmap header");
         return false;
     }
@@ -127,21 +177,21 @@ bool ReadBitmap(const std::string& path, int32_t& width, int32_t& height, std::v
     uint32_t colours = Word32(header + 46);
     std::string refusal = Unsupported(infoSize, fileWidth, fileHeight, bits, compression, sizeImage);
     if (!refusal.empty()) {
-        CloseHandle(file);
+        CloseHandle(in.file);
         Tell(refusal);
         return false;
     }
     // The colour table is stepped over by reading it: no seeking, bfOffBits unused.
-    if (!Skip(file, uint64_t(colours) * 4)) {
-        CloseHandle(file);
+    if (!Take(in, nullptr, uint64_t(colours) * 4)) {
+        CloseHandle(in.file);
         Tell("Error reading palette");
         return false;
     }
     size_t bytes = static_cast<size_t>(fileWidth) * static_cast<size_t>(fileHeight) * 3;
     uint64_t extra = sizeImage > bytes ? sizeImage - bytes : 0;
     std::vector<uint8_t> buffer;
-    bool complete = ReadGrowing(file, buffer, bytes) && Skip(file, extra);
-    CloseHandle(file);
+    bool complete = ReadGrowing(in, buffer, bytes) && Take(in, nullptr, extra);
+    CloseHandle(in.file);
     if (!complete) {
         // A picture with undefined parts is no picture: the texture counts as not loaded.
         Tell("Error reading bitmap data");

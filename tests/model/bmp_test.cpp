@@ -1,10 +1,12 @@
 #include "model/BMP.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <random>
 
 #include "tests/model/model_files.h"
 #include "tests/support/offscreen_gl.h"
@@ -50,7 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"colourTableSkipped", {8, 1, 40, 24, 0, 0, 3}, 24},
                       ReadCase{"offBitsIgnored", {4, 1, 40, 24, 0, 0, 2, 9999}, 12},
                       ReadCase{"surplusDataDropped", {4, 1, 40, 24, 0, 14}, 14},
-                      ReadCase{"trailingBytesAfterThePicture", {4, 1}, 20}),
+                      ReadCase{"trailingBytesAfterThePicture", {4, 1}, 20},
+                      // Around the first block the reader fetches at once (16 KB): files that
+                      // fill it exactly, and tables, pixels and surplus that go on past it.
+                      ReadCase{"fillingTheFirstBlock", {4, 1, 40, 24, 0, 16384 - 54}, 16384 - 54},
+                      ReadCase{"oneByteBeyondTheFirstBlock", {4, 1, 40, 24, 0, 16384 - 53}, 16384 - 53},
+                      ReadCase{"pixelsBeyondTheFirstBlock", {128, 128}, 49152},
+                      ReadCase{"pixelsInSeveralChunks", {256, 128}, 98304},
+                      ReadCase{"colourTableBeyondTheFirstBlock", {8, 2, 40, 24, 0, 0, 5000}, 48},
+                      ReadCase{"surplusBeyondTheFirstBlock", {4, 1, 40, 24, 0, 40000}, 40000}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 struct RefuseCase {
@@ -102,7 +112,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefuseCase{"paletteShort", Bmp({4, 1, 40, 24, 0, 0, 1000}, 0).substr(0, 54 + 100), "Error reading palette"},
         RefuseCase{"hugePaletteShort", HeaderClaimingColours(0xFFFFFFFF), "Error reading palette"},
         RefuseCase{"pixelsShort", Bmp({4, 2}, 23), "Error reading bitmap data"},
-        RefuseCase{"surplusShort", Bmp({4, 1, 40, 24, 0, 20}, 16), "Error reading bitmap data"}),
+        RefuseCase{"surplusShort", Bmp({4, 1, 40, 24, 0, 20}, 16), "Error reading bitmap data"},
+        RefuseCase{"pixelsEndingWithTheFirstBlock", Bmp({128, 128}, 16384 - 54), "Error reading bitmap data"},
+        RefuseCase{"pixelsShortPastTheFirstBlock", Bmp({128, 128}, 49151), "Error reading bitmap data"},
+        RefuseCase{"paletteShortPastTheFirstBlock", Bmp({4, 1, 40, 24, 0, 0, 5000}, 0).substr(0, 54 + 19999),
+                   "Error reading palette"},
+        RefuseCase{"surplusShortPastTheFirstBlock", Bmp({4, 1, 40, 24, 0, 40000}, 39999), "Error reading bitmap data"}),
     [](const ::testing::TestParamInfo<RefuseCase>& info) { return std::string(info.param.name); });
 
 TEST(BmpTest, MissingFileSaysErrorOpeningWithOneQuote) {
@@ -186,7 +201,7 @@ std::vector<uint8_t> Level0(uint32_t name, int w, int h) {
     return rgb;
 }
 
-TEST_F(TextureTest, LoadTextureMakesAMipmappedLinearTexture) {
+TEST_F(TextureTest, LoadTextureMakesALinearTexture) {
     std::vector<uint8_t> bgr = TestPixelsBGR(8, 4);
     std::string path = WriteFile(FreshDir(), "t.bmp", BmpBytes({8, 4}, bgr));
     uint32_t name = 0;
@@ -194,19 +209,109 @@ TEST_F(TextureTest, LoadTextureMakesAMipmappedLinearTexture) {
     ASSERT_NE(name, 0u);
     EXPECT_TRUE(glIsTexture(name));
     EXPECT_EQ(Level0(name, 8, 4), AsRGB(bgr));
-    GLint minFilter = 0, magFilter = 0, envMode = 0, level1Width = 0, level3Width = 0, format = 0;
+    GLint minFilter = 0, magFilter = 0, envMode = 0, format = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &level1Width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 3, GL_TEXTURE_WIDTH, &level3Width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
     EXPECT_EQ(minFilter, GL_LINEAR);
     EXPECT_EQ(magFilter, GL_LINEAR);
     EXPECT_EQ(envMode, GL_MODULATE);
-    EXPECT_EQ(level1Width, 4);
-    EXPECT_EQ(level3Width, 1);
     EXPECT_TRUE(format == 3 || format == GL_RGB || format == GL_RGB8) << format;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The texture gluBuild2DMipmaps makes of the same pixels under the same settings: what
+// LoadTexture's textures are held to.
+GLuint GluTexture(int w, int h, const std::vector<uint8_t>& rgb) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    return name;
+}
+
+GLint LevelSide(GLuint name, int level, GLenum side) {
+    GLint value = 0;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, side, &value);
+    return value;
+}
+
+// The texture drawn as a person sees it: tiled, turned and shaded by a colour, once magnified
+// over most of the picture and once minified into a corner, so that the linear filters blend
+// neighbouring texels both ways.
+std::vector<uint8_t> Drawn(GLuint name) {
+    const int side = 96;
+    glViewport(0, 0, side, side);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glColor3f(0.9f, 0.7f, 1.0f);
+    glRotatef(17.0f, 0.0f, 0.0f, 1.0f);
+    glBegin(GL_QUADS);
+    glTexCoord2f(-0.3f, -0.2f), glVertex2f(-0.9f, -0.8f);
+    glTexCoord2f(1.7f, -0.2f), glVertex2f(0.8f, -0.9f);
+    glTexCoord2f(1.7f, 1.4f), glVertex2f(0.9f, 0.7f);
+    glTexCoord2f(-0.3f, 1.4f), glVertex2f(-0.8f, 0.9f);
+    glTexCoord2f(0.1f, 0.0f), glVertex2f(0.55f, 0.55f);
+    glTexCoord2f(3.1f, 0.2f), glVertex2f(0.62f, 0.56f);
+    glTexCoord2f(2.9f, 2.8f), glVertex2f(0.61f, 0.63f);
+    glTexCoord2f(0.0f, 3.0f), glVertex2f(0.54f, 0.62f);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    std::vector<uint8_t> rgb(size_t(side) * side * 3, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, side, side, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    return rgb;
+}
+
+// Pictures GLU takes as they are keep only the level that the linear filter samples; the rest
+// (sides that are no power of two, which GLU scales, or above 1024) are GLU's own textures.
+// Either way the texture's base level and every drawn pixel are what gluBuild2DMipmaps gives.
+TEST_F(TextureTest, TexturesSampleAsGlusMipmapsDo) {
+    struct TCase {
+        int w, h;
+        bool glusOwn;  // made by gluBuild2DMipmaps, smaller levels included
+    };
+    const TCase cases[] = {{4, 4, false},   {8, 4, false},   {4, 1, false},    {4, 32, false}, {64, 64, false},
+                           {128, 128, false}, {256, 16, false}, {4, 1024, false}, {2048, 4, true}, {12, 4, true},
+                           {20, 36, true},  {100, 4, true},  {4, 3, true}};
+    std::mt19937 noise(7);
+    const std::string dir = FreshDir();
+    for (const TCase& c : cases) {
+        for (int content = 0; content < 2; ++content) {
+            SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + (content ? ", noise" : ", ramp"));
+            std::vector<uint8_t> bgr = TestPixelsBGR(c.w, c.h);
+            if (content == 1)
+                for (uint8_t& byte : bgr) byte = static_cast<uint8_t>(noise());
+            uint32_t name = 0;
+            LoadTexture(WriteFile(dir, "t.bmp", BmpBytes({c.w, c.h}, bgr)), name);
+            const GLuint reference = GluTexture(c.w, c.h, AsRGB(bgr));
+            const GLint w = LevelSide(reference, 0, GL_TEXTURE_WIDTH), h = LevelSide(reference, 0, GL_TEXTURE_HEIGHT);
+            EXPECT_EQ(LevelSide(name, 0, GL_TEXTURE_WIDTH), w);
+            EXPECT_EQ(LevelSide(name, 0, GL_TEXTURE_HEIGHT), h);
+            EXPECT_EQ(Level0(name, w, h), Level0(reference, w, h));
+            const bool powersOfTwo = (c.w & (c.w - 1)) == 0 && (c.h & (c.h - 1)) == 0;
+            EXPECT_EQ(w == c.w && h == c.h, powersOfTwo) << "GLU scales the sides that are no power of two";
+            EXPECT_EQ(LevelSide(name, 1, GL_TEXTURE_WIDTH), c.glusOwn ? LevelSide(reference, 1, GL_TEXTURE_WIDTH) : 0);
+            const std::vector<uint8_t> drawn = Drawn(name);
+            EXPECT_TRUE(drawn == Drawn(reference));
+            EXPECT_FALSE(drawn == Drawn(0)) << "the texture shows";
+            GLuint names[2] = {name, reference};
+            glDeleteTextures(2, names);
+        }
+    }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
