@@ -171,7 +171,10 @@ std::string_view NextLine(TModelFile& in) {
     const std::string_view raw = TextNextLine(in.file, in.scratch);
     // A line of the file's own data may be read on into the data's slack; a copy may not.
     in.slack = raw.data() != nullptr && raw.data() != in.scratch.data() ? kTextSlack : 0;
-    in.line = TrimView(raw);
+    // Most lines have nothing to trim; the test for that is cheaper than the trimming loops.
+    const bool plain = !raw.empty() && static_cast<unsigned char>(raw.front()) > 32 &&
+                       static_cast<unsigned char>(raw.back()) > 32;
+    in.line = plain ? raw : TrimView(raw);
     return in.line;
 }
 
