@@ -11,10 +11,17 @@
 
 void EulerToQuat(TQuat& q, const TVec3& angles)
 {
-    float cx, sx, cy, sy, cz, sz;
-    TrigSinCos(angles.x / 2.0f, sx, cx);
-    TrigSinCos(angles.y / 2.0f, sy, cy);
-    TrigSinCos(angles.z / 2.0f, sz, cz);
+    float s[3], c[3];
+    TrigSinCos(angles.x / 2.0f, s[0], c[0]);
+    TrigSinCos(angles.y / 2.0f, s[1], c[1]);
+    TrigSinCos(angles.z / 2.0f, s[2], c[2]);
+    EulerToQuatWithSines(q, s, c);
+}
+
+void EulerToQuatWithSines(TQuat& q, const float* halfSines, const float* halfCosines)
+{
+    const float sx = halfSines[0], sy = halfSines[1], sz = halfSines[2];
+    const float cx = halfCosines[0], cy = halfCosines[1], cz = halfCosines[2];
     const float cxy = cx * cy;
     const float sxy = sx * sy;
 
@@ -60,10 +67,17 @@ void QuatSlerp(TQuat& result, const TQuat& from, const TQuat& to, float t)
 
 void EulerToMatrix(TMatrix4& m, const TVec3& angles)
 {
-    float cx, sx, cy, sy, cz, sz;
-    TrigSinCos(angles.x, sx, cx);
-    TrigSinCos(angles.y, sy, cy);
-    TrigSinCos(angles.z, sz, cz);
+    float s[3], c[3];
+    TrigSinCos(angles.x, s[0], c[0]);
+    TrigSinCos(angles.y, s[1], c[1]);
+    TrigSinCos(angles.z, s[2], c[2]);
+    EulerToMatrixWithSines(m, s, c);
+}
+
+void EulerToMatrixWithSines(TMatrix4& m, const float* sines, const float* cosines)
+{
+    const float sx = sines[0], sy = sines[1], sz = sines[2];
+    const float cx = cosines[0], cy = cosines[1], cz = cosines[2];
     const float sxsy = sx * sy;
     const float cxsy = cx * sy;
 

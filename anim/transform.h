@@ -30,6 +30,12 @@ struct TMatrix4 {
 void EulerToQuat(TQuat& q, const TVec3& angles);
 void EulerToMatrix(TMatrix4& m, const TVec3& angles);
 
+// The same from the sines and cosines (TrigSinCos) of x, y and z, in that order: of the
+// half angles (x / 2.0f and so on) for the quaternion. For a caller that takes the sines of
+// many angles at once (TrigSinCosMany).
+void EulerToQuatWithSines(TQuat& q, const float* halfSines, const float* halfCosines);
+void EulerToMatrixWithSines(TMatrix4& m, const float* sines, const float* cosines);
+
 // The part of a spherical blend that does not depend on the blend factor: the nearer sign
 // of `to` and the arc between the two rotations. `linear` marks rotations equal to float
 // precision, blended with the plain weights 1 - t and t.

@@ -150,9 +150,27 @@ const double kTable[129][2] = {
 
 #if defined(__x86_64__) && !defined(_WIN32)
 
-// TrigSin2's double operations in four AVX lanes. The table row is found from the argument
-// clamped to 8 (an argument past it, or NaN, goes the scalar way in the end).
-__attribute__((target("avx"))) void TrigSin4Avx(const float* x, float* sines)
+namespace {
+
+struct TFourLanes {
+    __m256d sines, cosines;  // the doubles of the fast path, sines signed
+    int sinSure, cosSure;    // a bit a lane: its float is sure and its argument in range
+};
+
+// RoundsSurely lane by lane: a bit for each lane whose float is the float of every double
+// within the margin; `absolute` is the margin's absolute part, 0 in a lane where j = 0.
+__attribute__((target("avx"), always_inline)) inline int SureLanes(__m256d v, __m256d absolute)
+{
+    const __m256d signBit = _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<long long>(0x8000000000000000ull)));
+    const __m256d d = _mm256_add_pd(_mm256_mul_pd(_mm256_andnot_pd(signBit, v), _mm256_set1_pd(0x1p-40)), absolute);
+    const __m128 low = _mm256_cvtpd_ps(_mm256_sub_pd(v, d)), high = _mm256_cvtpd_ps(_mm256_add_pd(v, d));
+    return _mm_movemask_ps(_mm_cmpeq_ps(low, high));
+}
+
+// TrigSin2's double operations, and TrigSinCos's for the cosine, in four AVX lanes. The
+// table row is found from the argument clamped to 8 (an argument past it, or NaN, is never
+// sure, so it goes the scalar way in the end).
+__attribute__((target("avx"), always_inline)) inline TFourLanes FourLanes(const float* x)
 {
     using namespace trig_detail;
     const __m256d signBit = _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<long long>(0x8000000000000000ull)));
@@ -176,19 +194,47 @@ __attribute__((target("avx"))) void TrigSin4Avx(const float* x, float* sines)
     _mm_store_si128(reinterpret_cast<__m128i*>(rows), _mm256_cvttpd_epi32(jd));
     const __m256d sa = _mm256_set_pd(kTable[rows[3]][0], kTable[rows[2]][0], kTable[rows[1]][0], kTable[rows[0]][0]);
     const __m256d ca = _mm256_set_pd(kTable[rows[3]][1], kTable[rows[2]][1], kTable[rows[1]][1], kTable[rows[0]][1]);
-    const __m256d v =
+    const __m256d sines =
         _mm256_xor_pd(_mm256_add_pd(sa, _mm256_add_pd(_mm256_mul_pd(sa, cosH1), _mm256_mul_pd(ca, sinH))), signs);
-    const __m256d tableUsed = _mm256_cmp_pd(jd, _mm256_setzero_pd(), _CMP_NEQ_OQ);
-    const __m256d d = _mm256_add_pd(_mm256_mul_pd(_mm256_andnot_pd(signBit, v), _mm256_set1_pd(0x1p-40)),
-                                    _mm256_and_pd(tableUsed, _mm256_set1_pd(0x1p-54)));
-    const __m128 out = _mm256_cvtpd_ps(v);
-    const __m128 low = _mm256_cvtpd_ps(_mm256_sub_pd(v, d)), high = _mm256_cvtpd_ps(_mm256_add_pd(v, d));
-    const int sure = _mm_movemask_ps(_mm_cmpeq_ps(low, high)) &
-                     _mm256_movemask_pd(_mm256_cmp_pd(ax, _mm256_set1_pd(kFastRange), _CMP_LE_OQ));
-    _mm_storeu_ps(sines, out);
-    if (sure != 0xF)
+    const __m256d cosines = _mm256_add_pd(ca, _mm256_sub_pd(_mm256_mul_pd(ca, cosH1), _mm256_mul_pd(sa, sinH)));
+    const __m256d absolute = _mm256_and_pd(_mm256_cmp_pd(jd, _mm256_setzero_pd(), _CMP_NEQ_OQ), _mm256_set1_pd(0x1p-54));
+    const int inRange = _mm256_movemask_pd(_mm256_cmp_pd(ax, _mm256_set1_pd(kFastRange), _CMP_LE_OQ));
+    return TFourLanes{sines, cosines, SureLanes(sines, absolute) & inRange, SureLanes(cosines, absolute) & inRange};
+}
+
+}  // namespace
+
+__attribute__((target("avx"))) void TrigSin4Avx(const float* x, float* sines)
+{
+    const TFourLanes lanes = FourLanes(x);
+    _mm_storeu_ps(sines, _mm256_cvtpd_ps(lanes.sines));
+    if (lanes.sinSure != 0xF)
         for (int i = 0; i < 4; ++i)
-            if (!(sure >> i & 1)) sines[i] = TrigSin(x[i]);
+            if (!(lanes.sinSure >> i & 1)) sines[i] = TrigSin(x[i]);
+}
+
+__attribute__((target("avx"))) void TrigSinCos4Avx(const float* x, float* sines, float* cosines)
+{
+    const TFourLanes lanes = FourLanes(x);
+    _mm_storeu_ps(sines, _mm256_cvtpd_ps(lanes.sines));
+    _mm_storeu_ps(cosines, _mm256_cvtpd_ps(lanes.cosines));
+    if ((lanes.sinSure & lanes.cosSure) != 0xF)
+        for (int i = 0; i < 4; ++i)
+            if (!((lanes.sinSure & lanes.cosSure) >> i & 1)) TrigSinCos(x[i], sines[i], cosines[i]);
+}
+
+namespace {
+const bool hasAvx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 }
 #endif
+
+void TrigSinCosMany(const float* x, float* sines, float* cosines, size_t count)
+{
+    size_t i = 0;
+#if defined(__x86_64__) && !defined(_WIN32)
+    if (hasAvx)
+        for (; i + 4 <= count; i += 4) TrigSinCos4Avx(x + i, sines + i, cosines + i);
+#endif
+    for (; i < count; ++i) TrigSinCos(x[i], sines[i], cosines[i]);
+}
 

@@ -7,6 +7,8 @@
 //   TrigSin2(a, b, sa, sb)   the sines of two arguments side by side in two lanes
 //   TrigSin4Avx(x, s)        four at once in AVX lanes, where TRIG_HAS_SIN4_AVX is defined
 //                            (x86-64 Linux builds), for a caller that has checked for AVX
+//   TrigSinCos4Avx(x, s, c)  the same with the cosines
+//   TrigSinCosMany(x, s, c, n)   n of each, four lanes at a time where it can, on any build
 //
 // Why not simply call std::sin: the skeleton turns every node by two sines a frame and
 // the reader makes twelve of them for every node of every key frame; the library call is
@@ -25,6 +27,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -181,4 +184,10 @@ inline void TrigSin2(float a, float b, float& sinA, float& sinB)
 // TrigSin2's double operations in four AVX lanes; for callers that have checked the
 // processor has AVX.
 __attribute__((target("avx"))) void TrigSin4Avx(const float* x, float* sines);
+// And the cosines beside them, as TrigSinCos gives them.
+__attribute__((target("avx"))) void TrigSinCos4Avx(const float* x, float* sines, float* cosines);
 #endif
+
+// TrigSinCos of each of count arguments: four at a time where the build and the processor
+// have AVX, one at a time elsewhere, the same floats either way.
+void TrigSinCosMany(const float* x, float* sines, float* cosines, size_t count);

@@ -1,12 +1,15 @@
 // Loading speed of the model readers, beside a straightforward reader of the same files
 // measured in the same run: the café room (with 4 x 4 stand-ins for its textures, so that
-// reading text is what is timed) and a character of 20 nodes, 2,000 vertices with two weights
-// each (4,000 weights), 1,000 triangles and a 120-frame walk. The plain reader takes lines
-// with std::getline, trims them into new strings, takes every word with GetWord from the
-// start of its line and converts it with TryStrToFloatPlain; it fills the same records,
-// which the set-up compares field by field before anything is timed. Each benchmark prints
-// both readers' MB/s and the ratio (x_faster).
+// reading text is what is timed), a room of 64,000 faces tiled from copies of it, and a
+// character of 20 nodes, 2,000 vertices with two weights each (4,000 weights), 1,000
+// triangles and a 120-frame walk. The plain reader takes lines with std::getline, trims
+// them into new strings, takes every word with GetWord from the start of its line and
+// converts it with TryStrToFloatPlain; it fills the same records, which the set-up compares
+// field by field before anything is timed. Each benchmark prints both readers' MB/s and the
+// ratio (x_faster), over all loads and for the fastest load of each (*_best_*).
 #include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 #include <fstream>
 #include <map>
 #include <string>
@@ -25,6 +29,7 @@
 #include "model/skelreader.h"
 #include "platform/numconv.h"
 #include "platform/textfile.h"
+#include "tests/collide/large_room.h"
 #include "tests/support/offscreen_gl.h"
 #include "tools/bmpwriter.h"
 #include "tools/cafe.h"
@@ -264,6 +269,7 @@ bool SameModels(const TModel& a, const TModel& b) {
 struct TBenchFiles {
     std::string dir;
     size_t roomBytes = 0;
+    size_t largeRoomBytes = 0;
     size_t characterBytes = 0;
 };
 
@@ -278,6 +284,7 @@ const TBenchFiles& BenchFiles() {
         TModel room{};
         BuildCafe(room);
         if (!WriteModelFile(made.dir + "room.nft", room, false)) std::exit(1);
+        if (!WriteModelFile(made.dir + "large.nft", LargeRoom(room, 64000), false)) std::exit(1);
         TImage stand_in{4, 4, std::vector<uint8_t>(48, 128)};
         for (const TPoligon& face : room.faces)
             if (face.texName != "NOTEXTURE" && !std::filesystem::exists(made.dir + face.texName))
@@ -285,17 +292,22 @@ const TBenchFiles& BenchFiles() {
         const std::string character = CharacterText();
         std::ofstream(made.dir + "character.nft", std::ios::binary) << character;
         made.roomBytes = std::filesystem::file_size(made.dir + "room.nft");
+        made.largeRoomBytes = std::filesystem::file_size(made.dir + "large.nft");
         made.characterBytes = character.size();
         // Both readers must make the same records, or the comparison means nothing.
         TModel fast{}, plain{};
         LoadMesh(made.dir, "room.nft", fast);
         PlainMesh(made.dir, "room.nft", plain);
+        TModel fastLarge{}, plainLarge{};
+        LoadMesh(made.dir, "large.nft", fastLarge);
+        PlainMesh(made.dir, "large.nft", plainLarge);
         TModel fastCharacter{}, plainCharacter{};
         LoadMesh(made.dir, "character.nft", fastCharacter);
         LoadSkeleton(made.dir, "character.nft", fastCharacter);
         PlainMesh(made.dir, "character.nft", plainCharacter);
         PlainSkeleton(made.dir, "character.nft", plainCharacter);
-        if (!SameModels(fast, plain) || !SameModels(fastCharacter, plainCharacter)) {
+        if (!SameModels(fast, plain) || !SameModels(fastLarge, plainLarge) ||
+            !SameModels(fastCharacter, plainCharacter)) {
             std::fprintf(stderr, "the two readers made different records\n");
             std::exit(1);
         }
@@ -304,60 +316,76 @@ const TBenchFiles& BenchFiles() {
     return files;
 }
 
-void RoomFast(const std::string& dir) {
-    TModel m{};
-    LoadMesh(dir, "room.nft", m);
-    benchmark::DoNotOptimize(m.verts.data());
-}
-void RoomPlain(const std::string& dir) {
-    TModel m{};
-    PlainMesh(dir, "room.nft", m);
-    benchmark::DoNotOptimize(m.verts.data());
-}
-void CharacterFast(const std::string& dir) {
-    TModel m{};
+// Each load fills a model of its own and frees it again, inside the time: a program that
+// loads a room pays for both. Its textures are deleted afterwards, outside the time, so
+// that thousands of loads do not pile up texture objects in GL.
+typedef void (*TLoad)(const std::string& dir, TModel& model);
+
+void RoomFast(const std::string& dir, TModel& m) { LoadMesh(dir, "room.nft", m); }
+void RoomPlain(const std::string& dir, TModel& m) { PlainMesh(dir, "room.nft", m); }
+void LargeRoomFast(const std::string& dir, TModel& m) { LoadMesh(dir, "large.nft", m); }
+void LargeRoomPlain(const std::string& dir, TModel& m) { PlainMesh(dir, "large.nft", m); }
+void CharacterFast(const std::string& dir, TModel& m) {
     LoadMesh(dir, "character.nft", m);
     LoadSkeleton(dir, "character.nft", m);
-    benchmark::DoNotOptimize(m.baseVerts.data());
 }
-void CharacterPlain(const std::string& dir) {
-    TModel m{};
+void CharacterPlain(const std::string& dir, TModel& m) {
     PlainMesh(dir, "character.nft", m);
     PlainSkeleton(dir, "character.nft", m);
-    benchmark::DoNotOptimize(m.baseVerts.data());
 }
 
-double Seconds(void (*load)(const std::string&), const std::string& dir) {
+double Seconds(TLoad load, const std::string& dir) {
+    std::vector<GLuint> textures;
     auto start = std::chrono::steady_clock::now();
-    load(dir);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    {
+        TModel m{};
+        load(dir, m);
+        benchmark::DoNotOptimize(m.verts.data());
+        for (const TPoligon& face : m.faces)
+            if (face.texId != 0 && (textures.empty() || textures.back() != face.texId)) textures.push_back(face.texId);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::sort(textures.begin(), textures.end());
+    textures.erase(std::unique(textures.begin(), textures.end()), textures.end());
+    glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
+    return seconds;
 }
 
 // Each iteration loads the file once with each reader, one right after the other, so that
 // both see the same machine however busy it is; the ratio is of their summed times. The
-// iteration time is the two loads together.
-void MeasurePair(benchmark::State& state, size_t bytes, void (*fast)(const std::string&),
-                 void (*plain)(const std::string&)) {
+// iteration time is the two loads together. On a machine shared with other work the
+// fastest load of each (*_best_*) is the steadier figure.
+void MeasurePair(benchmark::State& state, size_t bytes, TLoad fast, TLoad plain) {
     const TBenchFiles& files = BenchFiles();
-    double fastSeconds = 0, plainSeconds = 0;
+    double fastSeconds = 0, plainSeconds = 0, fastBest = 1e30, plainBest = 1e30;
     for (auto _ : state) {
-        fastSeconds += Seconds(fast, files.dir);
-        plainSeconds += Seconds(plain, files.dir);
+        const double f = Seconds(fast, files.dir), p = Seconds(plain, files.dir);
+        fastSeconds += f;
+        plainSeconds += p;
+        fastBest = std::min(fastBest, f);
+        plainBest = std::min(plainBest, p);
     }
     const double loads = static_cast<double>(state.iterations());
     state.counters["readers_MB/s"] = bytes * loads / fastSeconds / 1e6;
     state.counters["plain_MB/s"] = bytes * loads / plainSeconds / 1e6;
     state.counters["x_faster"] = plainSeconds / fastSeconds;
+    state.counters["readers_best_MB/s"] = bytes / fastBest / 1e6;
+    state.counters["plain_best_MB/s"] = bytes / plainBest / 1e6;
+    state.counters["x_faster_best"] = plainBest / fastBest;
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
 void BM_RoomReadersAgainstPlain(benchmark::State& state) {
     MeasurePair(state, BenchFiles().roomBytes, RoomFast, RoomPlain);
 }
+void BM_LargeRoomReadersAgainstPlain(benchmark::State& state) {
+    MeasurePair(state, BenchFiles().largeRoomBytes, LargeRoomFast, LargeRoomPlain);
+}
 void BM_CharacterReadersAgainstPlain(benchmark::State& state) {
     MeasurePair(state, BenchFiles().characterBytes, CharacterFast, CharacterPlain);
 }
 BENCHMARK(BM_RoomReadersAgainstPlain)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LargeRoomReadersAgainstPlain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CharacterReadersAgainstPlain)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
+#include "anim/transform.h"
 #include "model/meshreader.h"
 #include "platform/fatal.h"
 #include "platform/numconv.h"
@@ -114,15 +116,30 @@ void CheckSkeleton(const TSkelReader& r) {
     }
 }
 
+// The sines of a whole key frame are taken at once, six a node (the angles, then their
+// halves for the quaternion), so that they go four at a time.
 void BuildFrameTransforms(TSkelAnim& anim) {
+    const size_t nodeCount = static_cast<size_t>(anim.nodeCount);
+    std::vector<float> angles(6 * nodeCount), sines(6 * nodeCount), cosines(6 * nodeCount);
     for (TAction& action : anim.actions) {
         for (TFrame& frame : action.frames) {
-            for (int32_t k = 0; k < anim.nodeCount; ++k) {
-                TNodeState& s = frame.nodes[static_cast<size_t>(k)];
-                EulerToMatrix(s.local, s.rot);
+            for (size_t k = 0; k < nodeCount; ++k) {
+                const TVec3& rot = frame.nodes[k].rot;
+                float* a = &angles[6 * k];
+                a[0] = rot.x;
+                a[1] = rot.y;
+                a[2] = rot.z;
+                a[3] = rot.x / 2.0f;
+                a[4] = rot.y / 2.0f;
+                a[5] = rot.z / 2.0f;
+            }
+            TrigSinCosMany(angles.data(), sines.data(), cosines.data(), angles.size());
+            for (size_t k = 0; k < nodeCount; ++k) {
+                TNodeState& s = frame.nodes[k];
+                EulerToMatrixWithSines(s.local, &sines[6 * k], &cosines[6 * k]);
                 MatrixSetTranslation(s.local, s.pos);
-                EulerToQuat(s.quat, s.rot);
-                int32_t parent = anim.nodes[static_cast<size_t>(k)].parent;
+                EulerToQuatWithSines(s.quat, &sines[6 * k + 3], &cosines[6 * k + 3]);
+                int32_t parent = anim.nodes[k].parent;
                 if (parent == -1) {
                     s.world = s.local;
                 } else {

@@ -49,15 +49,20 @@ bool Same(float a, float b) { return Bits(a) == Bits(b) || (std::isnan(a) && std
 const bool hasAvx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 #endif
 
-// TrigSin4Avx, where this build and processor have it, against the library in every lane.
+// TrigSin4Avx and TrigSinCos4Avx, where this build and processor have them, against the
+// library in every lane.
 bool FourLanesMatch(const float (&x)[4])
 {
 #ifdef TRIG_HAS_SIN4_AVX
     if (hasAvx) {
-        float sines[4];
+        float sines[4], pairedSines[4], cosines[4];
         TrigSin4Avx(x, sines);
+        TrigSinCos4Avx(x, pairedSines, cosines);
+        auto same = [&](float got, float want, int i) { return Bits(got) == Bits(want) || (std::isnan(got) && std::isnan(x[i])); };
         for (int i = 0; i < 4; ++i)
-            if (Bits(sines[i]) != Bits(LibSin(x[i])) && !(std::isnan(sines[i]) && std::isnan(x[i]))) return false;
+            if (!same(sines[i], LibSin(x[i]), i) || !same(pairedSines[i], LibSin(x[i]), i) ||
+                !same(cosines[i], LibCos(x[i]), i))
+                return false;
     }
 #endif
     (void)x;
@@ -127,10 +132,20 @@ TEST(Trig, ArgumentsAtTheEdgesOfEveryStep)
         }
     }
     for (float x : cases) EXPECT_TRUE(AllMatch(x));
+    // The batch, over a count that leaves a tail of single arguments, starting at every offset.
+    for (size_t first = 0; first < 4; ++first) {
+        const size_t count = cases.size() - first;
+        std::vector<float> sines(count), cosines(count);
+        TrigSinCosMany(cases.data() + first, sines.data(), cosines.data(), count);
+        for (size_t i = 0; i < count; ++i) {
+            const float x = cases[first + i];
+            EXPECT_TRUE(Same(sines[i], LibSin(x)) && Same(cosines[i], LibCos(x))) << std::hexfloat << x;
+        }
+    }
 }
 
 // The proof of the fast path on this system: every float from -8 to 8, in as many threads
-// as the machine has, the scalar and the pair paths both.
+// as the machine has, on every path.
 TEST(Trig, EveryFloatOfTheFastRange)
 {
     const uint32_t positiveEnd = Bits(8.0f) + 1;  // the floats 0 to 8 are the bit patterns below

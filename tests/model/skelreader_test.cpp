@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "anim/player.h"
 #include "model/meshreader.h"
@@ -219,6 +221,53 @@ TEST_F(SkelReaderTest, BindPoseRoundTripsThroughThePlayer) {
     AnimFrameTime = 16.0f;
     AnimateModel(m, 0);
     for (size_t i = 0; i < verts.size(); ++i) ExpectNear(Position(m.verts[i]), verts[i].x, verts[i].y, verts[i].z, 2e-6f);
+}
+
+// Every key-frame state is the one-by-one conversion of its own angles, bit for bit, and
+// every world the parent's world times the local, whatever the angles: in the fast range
+// and beyond it, signed zeros, subnormals, near quarter turns, for node counts that leave
+// every tail of the four-at-a-time sines.
+TEST_F(SkelReaderTest, KeyFrameTransformsAreTheOneByOneConversions) {
+    const float angles[] = {0.0f, -0.0f, 1e-40f, -3e-8f, 0.7853982f, -1.5707964f, 3.1415927f, 4.712389f,
+                            -7.999999f, 8.0f, 8.000001f, -9.5f, 100.0f, -12345.678f, 0.123456789f, 2.5f, -6.2831855f};
+    const size_t angleCount = sizeof angles / sizeof angles[0];
+    for (int nodes : {1, 2, 3, 5}) {
+        std::string text = MeshText({{0, 0, 0, {}}}) + ActionText("walk", 8, 4, nodes) + "nodes\n";
+        for (int k = 0; k < nodes; ++k) text += std::to_string(k) + " n" + std::to_string(k) + " " + std::to_string(k - 1) + "\n";
+        text += "frame\n";
+        size_t next = 0;
+        for (int f = 0; f < 4; ++f) {
+            std::vector<std::string> lines;
+            for (int k = 0; k < nodes; ++k) {
+                char line[200];
+                std::snprintf(line, sizeof line, "n%d %d 0.5 -1 %.9g %.9g %.9g", k, f, angles[next % angleCount],
+                              angles[(next + 1) % angleCount], angles[(next + 2) % angleCount]);
+                next += 3;
+                lines.push_back(line);
+            }
+            text += FrameText(lines);
+        }
+        const TModel m = Load(text);
+        const TSkelAnim& a = m.anim;
+        ASSERT_EQ(a.actions.size(), 1u);
+        for (const TFrame& frame : a.actions[0].frames) {
+            for (int k = 0; k < nodes; ++k) {
+                const TNodeState& s = frame.nodes[static_cast<size_t>(k)];
+                TNodeState want{};
+                EulerToMatrix(want.local, s.rot);
+                MatrixSetTranslation(want.local, s.pos);
+                EulerToQuat(want.quat, s.rot);
+                want.world = want.local;
+                if (k > 0) {
+                    want.world = frame.nodes[static_cast<size_t>(k - 1)].world;
+                    MatrixMultiply(want.world, want.local);
+                }
+                EXPECT_EQ(std::memcmp(&s.local, &want.local, sizeof want.local), 0) << nodes << " nodes, node " << k;
+                EXPECT_EQ(std::memcmp(&s.quat, &want.quat, sizeof want.quat), 0) << nodes << " nodes, node " << k;
+                EXPECT_EQ(std::memcmp(&s.world, &want.world, sizeof want.world), 0) << nodes << " nodes, node " << k;
+            }
+        }
+    }
 }
 
 struct SkelFailCase {
