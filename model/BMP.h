@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-// Reads the 14 + 40 header bytes with plain sequential reads, steps over biClrUsed
-// colour-table entries (bfOffBits is not used: the pixels follow the table), then reads the
-// pixel data, biSizeImage bytes or width * height * 3 when it is 0, bottom row first, and
-// swaps blue and red. Surplus pixel-data bytes are read and dropped.
+// Reads the 14 + 40 header bytes in order (the first 16 KB of the file come in one read, so
+// a small texture costs one), steps over biClrUsed colour-table entries (bfOffBits is not
+// used: the pixels follow the table), then reads the pixel data, biSizeImage bytes or
+// width * height * 3 when it is 0, bottom row first, and swaps blue and red. Surplus
+// pixel-data bytes are read and dropped.
 //
 // Every failure shows a box captioned "BMP Unit", leaves pixels empty and returns false: a
 // file that cannot be opened ("Error opening \"<path>"), a short colour table ("Error
@@ -26,9 +27,12 @@ bool ReadBitmap(const std::string& path, int32_t& width, int32_t& height, std::v
 // Exchanges bytes 0 and 2 of the first n three-byte groups of buffer.
 void SwapRedBlue(uint8_t* buffer, int32_t n);
 
-// Makes one mipmapped GL_RGB texture object from the file (GL_MODULATE, linear filters), or
-// shows "Unable to load <path>" captioned "Loading Textures" and ends the process with
-// status 1. The pixels of every texture it made are kept for RestoreTextures.
+// Makes one GL_RGB texture object from the file (GL_MODULATE, linear filters) as
+// gluBuild2DMipmaps makes it, except that a picture GLU would not scale (sides that are
+// powers of two, up to 1024 and within the GL's limit) gets its base level only, the one
+// level the linear filters sample. On failure it shows "Unable to load <path>" captioned
+// "Loading Textures" and ends the process with status 1. The pixels of every texture it
+// made are kept for RestoreTextures.
 void LoadTexture(const std::string& path, uint32_t& texId);
 
 // Uploads every texture LoadTexture made again, under the same names, into a freshly
