@@ -178,7 +178,30 @@ std::string_view NextLine(TModelFile& in) {
     return in.line;
 }
 
-int32_t NextInt(TModelFile& in) { return StrToInt(NextLine(in)); }
+int32_t NextInt(TModelFile& in) {
+    // The usual line, a minus at most and up to nine digits right before its LF (or the end of
+    // the data), converted where it stands: what StrToInt gives it, without cutting it out and
+    // trimming it first. Anything else goes the usual way.
+    TTextFile& file = in.file;
+    if (!file.carriageReturns && file.pos < file.size) {
+        const char* const start = file.data.get() + file.pos;
+        const char* const end = file.data.get() + file.size;
+        const bool negative = *start == '-';
+        const char* const digits = start + (negative ? 1 : 0);
+        const char* p = digits;
+        uint32_t value = 0;
+        for (; p != end && p - digits < 9 && static_cast<unsigned>(*p - '0') < 10; ++p)
+            value = value * 10 + static_cast<unsigned>(*p - '0');
+        if (p != digits && (p == end || *p == '\n')) {
+            ++file.lineNumber;
+            file.pos = static_cast<size_t>(p - file.data.get()) + (p != end ? 1 : 0);
+            in.slack = kTextSlack;
+            in.line = std::string_view(start, static_cast<size_t>(p - start));
+            return negative ? -static_cast<int32_t>(value) : static_cast<int32_t>(value);
+        }
+    }
+    return StrToInt(NextLine(in));
+}
 
 void SplitWords(std::string_view line, TWords& words) {
     words.count = 0;

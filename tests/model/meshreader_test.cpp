@@ -225,6 +225,71 @@ struct BoundCase {
     float greatest;
 };
 
+// NextInt takes the usual count and index lines where they stand; every line must give what
+// the whole line trimmed and converted gives, leave the file at the same next line, and fail
+// with the same message. Each case is the data of a file of its own: its first line is the
+// one converted, the rest shows where reading goes on.
+struct TIntLineCase {
+    const char* name;
+    std::string data;
+    int32_t value;     // when it converts
+    const char* next;  // the line after it; nullptr: the line fails with this text
+};
+const TIntLineCase kIntLines[] = {
+    {"zero", "0\nnext\n", 0, "next"},
+    {"minusZero", "-0\nnext\n", 0, "next"},
+    {"nineDigits", "123456789\nnext\n", 123456789, "next"},
+    {"minusNineDigits", "-123456789\nnext\n", -123456789, "next"},
+    {"tenDigits", "1234567890\nnext\n", 1234567890, "next"},
+    {"greatest", "2147483647\nnext\n", 2147483647, "next"},
+    {"least", "-2147483648\nnext\n", INT32_MIN, "next"},
+    {"leadingZeros", "000000000012\nnext\n", 12, "next"},
+    {"plus", "+5\nnext\n", 5, "next"},
+    {"padded", " \t5 \nnext\n", 5, "next"},
+    {"crLf", "5\r\nnext\r\n", 5, "next"},
+    {"lastLineWithoutLf", "42", 42, ""},
+    {"endedByCtrlZ", "42\x1a" "7\nnext\n", 42, ""},
+    {"digitsThenCtrlZ", "4\x1a", 4, ""},
+    {"emptyLineBefore", "\n5\n", 0, nullptr},
+    {"minusAlone", "-\nnext\n", 0, nullptr},
+    {"letterAfter", "5x\nnext\n", 0, nullptr},
+    {"twoWords", "1 2\nnext\n", 0, nullptr},
+    {"tooLarge", "2147483648\nnext\n", 0, nullptr},
+    {"tooLong", "12345678901234\nnext\n", 0, nullptr},
+    {"twoMinuses", "--5\nnext\n", 0, nullptr},
+    {"pastTheEnd", "", 0, nullptr},
+};
+
+TEST(ModelLinesTest, NextIntGivesWhatTheWholeLineConverts) {
+    SKIP_WHERE_BOXES_ARE_REAL();
+    const std::string dir = FreshDir();
+    for (const TIntLineCase& c : kIntLines) {
+        SCOPED_TRACE(c.name);
+        WriteFile(dir, "i.nft", c.data);
+        TModelFile in{};
+        OpenModelFile(in, dir, "i.nft");
+        // The plain way: the line cut out, trimmed and converted as a whole.
+        TModelFile plain{};
+        OpenModelFile(plain, dir, "i.nft");
+        const std::string line(NextLine(plain));
+        int32_t expected = 0;
+        ASSERT_EQ(TryStrToInt(line, expected), c.next != nullptr) << "the table agrees with StrToInt";
+        if (c.next == nullptr) {
+            EXPECT_EXIT(NextInt(in), ::testing::ExitedWithCode(1),
+                        ReaderFailurePattern("'" + line + "' is not a valid integer value", ""));
+            continue;
+        }
+        EXPECT_EQ(NextInt(in), c.value);
+        EXPECT_EQ(expected, c.value);
+        EXPECT_EQ(in.line, line);
+        EXPECT_EQ(in.file.lineNumber, 1u);
+        EXPECT_EQ(in.file.pos, plain.file.pos);
+        EXPECT_EQ(TextBytesLeft(in.file), TextBytesLeft(plain.file));
+        EXPECT_EQ(NextLine(in), c.next);
+        EXPECT_EQ(in.file.lineNumber, 2u);
+    }
+}
+
 TEST(ModelBoundTest, LeastAndGreatestOnEachAxis) {
     const BoundCase cases[] = {
         {{2.5f, 2.5f, 2.5f}, 2.5f, 2.5f},
