@@ -244,6 +244,12 @@ void RealWords(std::string_view line, int first, int count, float* out, size_t s
 
 void NextReals(TModelFile& in, int first, int count, float* out) {
     const std::string_view line = NextLine(in);
+    if (first == 1) {
+        // The usual line: every word taken by the fast conversion, at once.
+        const char* p = line.data();
+        const char* const end = p + line.size();
+        if (FastFloatWords(p, end, end + in.slack, count, out) == count) return;
+    }
     RealWords(line, first, count, out, in.slack);
 }
 
