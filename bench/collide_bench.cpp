@@ -16,7 +16,7 @@
 #include "tests/collide/cafe_walk.h"
 #include "tests/collide/large_room.h"
 #include "tests/support/offscreen_gl.h"
-#include "tests/tools/scene_setup.h"
+#include "tests/support/scene_setup.h"
 
 namespace {
 

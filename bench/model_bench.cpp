@@ -31,9 +31,9 @@
 #include "platform/textfile.h"
 #include "tests/collide/large_room.h"
 #include "tests/support/offscreen_gl.h"
-#include "tools/bmpwriter.h"
-#include "tools/cafe.h"
-#include "tools/nftwriter.h"
+#include "tools/assetgen/bmpwriter.h"
+#include "tools/assetgen/cafe.h"
+#include "tools/assetgen/nftwriter.h"
 
 namespace {
 

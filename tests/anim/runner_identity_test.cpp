@@ -6,7 +6,7 @@
 #include "anim/player.h"
 #include "tests/anim/side_by_side.h"
 #include "tests/support/offscreen_gl.h"
-#include "tests/tools/scene_setup.h"
+#include "tests/support/scene_setup.h"
 
 namespace {
 

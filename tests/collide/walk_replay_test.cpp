@@ -10,7 +10,7 @@
 #include "collide/heightfield.h"
 #include "tests/collide/cafe_walk.h"
 #include "tests/support/offscreen_gl.h"
-#include "tests/tools/scene_setup.h"
+#include "tests/support/scene_setup.h"
 
 namespace {
 

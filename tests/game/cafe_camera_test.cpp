@@ -30,7 +30,7 @@
 #include "shell/keys.h"
 #include "shell/shell.h"
 #include "tests/support/offscreen_gl.h"
-#include "tools/cafe.h"
+#include "tools/assetgen/cafe.h"
 
 namespace {
 

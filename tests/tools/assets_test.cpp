@@ -12,10 +12,10 @@
 #include "model/BMP.h"
 #include "model/meshreader.h"
 #include "tests/support/offscreen_gl.h"
-#include "tests/tools/scene_setup.h"
-#include "tools/cafe.h"
-#include "tools/character.h"
-#include "tools/textures.h"
+#include "tests/support/scene_setup.h"
+#include "tools/assetgen/cafe.h"
+#include "tools/assetgen/character.h"
+#include "tools/assetgen/textures.h"
 
 namespace {
 

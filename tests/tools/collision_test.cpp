@@ -13,8 +13,8 @@
 #include "collide/capture.h"
 #include "collide/heightfield.h"
 #include "tests/support/offscreen_gl.h"
-#include "tests/tools/scene_setup.h"
-#include "tools/cafe.h"
+#include "tests/support/scene_setup.h"
+#include "tools/assetgen/cafe.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "model/skelreader.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/tools/import_support.h"
-#include "tools/character.h"
+#include "tools/assetgen/character.h"
 #include "tools/import/sceneread.h"
 
 namespace {

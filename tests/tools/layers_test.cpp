@@ -14,7 +14,7 @@
 
 #include <stb/stb_image.h>
 
-#include "tools/cafe.h"
+#include "tools/assetgen/cafe.h"
 #include "tools/layers/layermaps.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <thread>
 #include <string>
 
-#include "tools/runfolder.h"
+#include "tools/assetgen/runfolder.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "anim/player.h"
 #include "collide/heightfield.h"
 #include "tests/support/offscreen_gl.h"
-#include "tests/tools/scene_setup.h"
+#include "tests/support/scene_setup.h"
 
 namespace {
 TModel room, runner;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "tools/character.h"
+#include "tools/assetgen/character.h"
 #include "tools/import/axes.h"
 #include "tools/import/meshfaces.h"
 #include "tools/import/scenepose.h"

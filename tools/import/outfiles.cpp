@@ -4,8 +4,8 @@
 
 #include <unistd.h>
 
-#include "tools/bmpwriter.h"
-#include "tools/nftwriter.h"
+#include "tools/assetgen/bmpwriter.h"
+#include "tools/assetgen/nftwriter.h"
 
 namespace fs = std::filesystem;
 

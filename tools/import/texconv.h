@@ -18,7 +18,7 @@
 
 #include <assimp/scene.h>
 
-#include "tools/bmpwriter.h"
+#include "tools/assetgen/bmpwriter.h"
 
 struct TTextureSet {
     std::string inputDir;

@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "tools/bmpwriter.h"
+#include "tools/assetgen/bmpwriter.h"
 
 bool MakeTexture(const std::string& fileName, TImage& image);
 

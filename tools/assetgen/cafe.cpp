@@ -21,13 +21,13 @@
 //   at the walls and leaves out the stairs' footprint (their upper treads are above 18),
 //   and nothing lies outside the room. Pillars stand on the floor and reach above 18, so
 //   each hides a cap at 12 inside it, which the floor layer sees as their top.
-#include "tools/cafe.h"
+#include "tools/assetgen/cafe.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "tools/meshbuild.h"
+#include "tools/assetgen/meshbuild.h"
 
 namespace {
 

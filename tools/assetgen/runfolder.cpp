@@ -1,4 +1,4 @@
-#include "tools/runfolder.h"
+#include "tools/assetgen/runfolder.h"
 
 #include <chrono>
 #include <filesystem>

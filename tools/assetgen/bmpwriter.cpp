@@ -1,4 +1,4 @@
-#include "tools/bmpwriter.h"
+#include "tools/assetgen/bmpwriter.h"
 
 #include <cstdio>
 

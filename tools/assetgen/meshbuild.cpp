@@ -1,4 +1,4 @@
-#include "tools/meshbuild.h"
+#include "tools/assetgen/meshbuild.h"
 
 #include <cmath>
 

@@ -8,12 +8,12 @@
 #include <set>
 #include <string>
 
-#include "tools/bmpwriter.h"
-#include "tools/cafe.h"
-#include "tools/character.h"
-#include "tools/nftwriter.h"
-#include "tools/runfolder.h"
-#include "tools/textures.h"
+#include "tools/assetgen/bmpwriter.h"
+#include "tools/assetgen/cafe.h"
+#include "tools/assetgen/character.h"
+#include "tools/assetgen/nftwriter.h"
+#include "tools/assetgen/runfolder.h"
+#include "tools/assetgen/textures.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/tools/scene_setup.h"
+#include "tests/support/scene_setup.h"
 
 #include <GL/gl.h>
 

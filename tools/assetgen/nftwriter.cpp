@@ -1,4 +1,4 @@
-#include "tools/nftwriter.h"
+#include "tools/assetgen/nftwriter.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "tools/textures.h"
+#include "tools/assetgen/textures.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "tools/character.h"
+#include "tools/assetgen/character.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "tools/meshbuild.h"
-#include "tools/textures.h"
+#include "tools/assetgen/meshbuild.h"
+#include "tools/assetgen/textures.h"
 
 namespace {
 
