@@ -6,8 +6,6 @@
 // at half size, labelled) and summary.txt (the ten levels and what each sees). The start
 // point (0, 0) is a yellow cross. P is the probe height of ground following, half the
 // character's height (7 for a 14-unit character).
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -91,12 +89,6 @@ int main(int argc, char** argv) {
     fs::create_directories(out, ec);
     if (!OffscreenGLInit(640, 480)) return 1;
 
-    // The game's render state for the capture: depth test less-or-equal, culling off.
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
-    glClearDepth(1.0);
-    glMatrixMode(GL_MODELVIEW);
     TModel room{};
     LoadMesh(args[0] + "/", "model.nft", room);
     CaptureRoom(room);
