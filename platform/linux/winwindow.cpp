@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/linux/winlayer.h"
@@ -34,7 +36,16 @@ ClassRecord* FindClass(LPCSTR name) {
     return nullptr;
 }
 
+bool ShowsNothing(const char* driver) {
+    return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 }  // namespace
+
+bool VideoDriverAsked() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver != nullptr && driver[0] != '\0';
+}
 
 bool EnsureVideo() {
     if (videoState == 0) {
@@ -44,11 +55,17 @@ bool EnsureVideo() {
         // A fullscreen window stays in its mode when the focus goes elsewhere, as on Windows.
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-            videoState = 1;
-        } else {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
             videoState = -1;
+        } else if (!VideoDriverAsked() && ShowsNothing(SDL_GetCurrentVideoDriver())) {
+            // With no display SDL falls back to a driver that shows nothing: a program would
+            // run there unseen, at full speed, until killed.
+            std::fprintf(stderr, "SDL video: no display (SDL found only its %s driver)\n", SDL_GetCurrentVideoDriver());
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            videoState = -1;
+        } else {
+            videoState = 1;
         }
     }
     return videoState == 1;
