@@ -1,6 +1,7 @@
 // Window classes and windows on SDL2: creation, showing, destruction, user data, device context.
 #include <SDL.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -302,3 +303,16 @@ int ShowCursor(BOOL show) {
 }
 
 std::vector<HWND>& LayerWindows() { return windows; }
+
+DWORD GetCurrentThreadId() { return static_cast<DWORD>(gettid()); }
+
+BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam) {
+    // Windows live on the thread that made them: the program's main thread, whose id is the
+    // process's.
+    if (proc == nullptr || threadId != static_cast<DWORD>(getpid())) return FALSE;
+    // A copy: the procedure may destroy windows.
+    const std::vector<HWND> now = windows;
+    for (HWND w : now)
+        if (IsLiveWindow(w) && !proc(w, lParam)) break;
+    return TRUE;
+}
