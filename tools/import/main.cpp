@@ -2,7 +2,7 @@
 //
 //   keldorin-import character INPUT OUTDIR [--clip NAME|INDEX] [--height H] [--up AXIS]
 //                   [--front AXIS] [--range T0 T1]
-//   keldorin-import room INPUT OUTDIR [--scale S | --fit] [--up AXIS]
+//   keldorin-import room INPUT OUTDIR ...   (roomcommand.h)
 //
 // Writes OUTDIR/characteranimation.nft or OUTDIR/model.nft with their BMP textures. Exit
 // status 0 on success, 1 when the input cannot be converted, 2 for a wrong command line.
@@ -16,7 +16,7 @@
 #include "tools/import/axes.h"
 #include "tools/import/charimport.h"
 #include "tools/import/outfiles.h"
-#include "tools/import/roomimport.h"
+#include "tools/import/roomcommand.h"
 #include "tools/import/sceneread.h"
 
 namespace {
@@ -27,12 +27,11 @@ constexpr double kWalkSpeed = 22;            // units per second
 const char* kUsage =
     "usage: keldorin-import character INPUT OUTDIR [--clip NAME|INDEX] [--height H] [--up AXIS] [--front AXIS]\n"
     "                       [--range T0 T1]\n"
-    "       keldorin-import room INPUT OUTDIR [--scale S | --fit] [--up AXIS]\n"
     "AXIS is x, y or z with an optional sign (+y, -z); T0 and T1 are seconds into the clip.\n";
 
 int Usage(const std::string& why)
 {
-    std::fprintf(stderr, "keldorin-import: %s\n%s", why.c_str(), kUsage);
+    std::fprintf(stderr, "keldorin-import: %s\n%s%s", why.c_str(), kUsage, kRoomUsage);
     return 2;
 }
 
@@ -52,8 +51,8 @@ bool Number(const std::string& text, double& value)
 struct TArgs {
     std::string kind, input, outDir, clip;
     std::string up, front;
-    double height = 14, scale = 1, t0 = 0, t1 = 0;
-    bool fit = false, scaleGiven = false, range = false;
+    double height = 14, t0 = 0, t1 = 0;
+    bool range = false;
 };
 
 // Empty on success, else what is wrong.
@@ -85,16 +84,10 @@ std::string Parse(int argc, char** argv, TArgs& a)
             if (!next(v) || !next(v2) || !Number(v, a.t0) || !Number(v2, a.t1) || a.t1 <= a.t0)
                 return "--range needs two times in seconds, the second later";
             a.range = true;
-        } else if (!ch && o == "--scale") {
-            if (!next(v) || !Number(v, a.scale) || a.scale <= 0) return "--scale needs a positive number";
-            a.scaleGiven = true;
-        } else if (!ch && o == "--fit") {
-            a.fit = true;
         } else {
             return "unknown option \"" + o + "\" for " + a.kind;
         }
     }
-    if (a.fit && a.scaleGiven) return "--scale and --fit exclude each other";
     return "";
 }
 
@@ -162,30 +155,11 @@ int Character(const TArgs& a, const aiScene& scene)
     return 0;
 }
 
-int Room(const TArgs& a, const aiScene& scene)
-{
-    TRoomOptions opt;
-    opt.scale = a.scale;
-    opt.fit = a.fit;
-    const std::string bad = Axes(a, scene, opt.up, opt.front);
-    if (!bad.empty()) return Usage(bad);
-    TTextureSet textures;
-    textures.inputDir = std::filesystem::path(a.input).parent_path().string();
-    TModel model{};
-    std::string error;
-    if (!ImportRoom(scene, opt, textures, model, error)) return Fail(a.input, error);
-    if (!WriteOutput(a.outDir, "model.nft", model, false, textures, error)) return Fail(a.input, error);
-    std::printf("%s -> %s/model.nft: %zu vertices, %zu faces, %zu textures; up %s\n", a.input.c_str(),
-                a.outDir.c_str(), model.verts.size(), model.faces.size(), textures.images.size(),
-                AxisName(opt.up).c_str());
-    for (const std::string& note : RoomNotes(model)) std::printf("note: %s\n", note.c_str());
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "room") return RoomCommand(argc, argv);
     TArgs a;
     const std::string bad = Parse(argc, argv, a);
     if (!bad.empty()) return Usage(bad);
@@ -195,5 +169,5 @@ int main(int argc, char** argv)
     std::string error;
     const aiScene* scene = ReadScene(importer, a.input, a.kind == "character", error);
     if (!scene) return Fail(a.input, error);
-    return a.kind == "character" ? Character(a, *scene) : Room(a, *scene);
+    return Character(a, *scene);
 }
