@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libgtest-dev libbenchmark-dev
   libx11-dev libxrandr-dev
   clang libclang-rt-14-dev
-  imagemagick locales libstb-dev
+  imagemagick locales libstb-dev libgif-dev
   libassimp-dev assimp-testmodels
   xvfb xdotool x11-utils x11-xserver-utils openbox wmctrl
 )

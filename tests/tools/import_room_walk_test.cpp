@@ -13,8 +13,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +28,7 @@
 #include "tests/support/offscreen_gl.h"
 #include "tests/tools/import_support.h"
 #include "tests/tools/roomfiles.h"
+#include "tools/assetgen/bmpwriter.h"
 
 namespace {
 
@@ -247,6 +251,38 @@ TEST_P(WalkableRoom, ImportsSoThatTheWalkerStandsOnTheFloorInsideItsWalls)
     ASSERT_EQ(std::sscanf(run.out.c_str() + run.out.find("scale: "), "scale: %lf", &scale), 1);
     EXPECT_NEAR(scale, c.scale, 1e-5 * c.scale);
 
+    // import.txt records the same for the checker and the preview.
+    std::map<std::string, std::vector<std::string>> rec;
+    {
+        std::ifstream f(dir.path + "/import.txt");
+        std::string line;
+        while (std::getline(f, line)) {
+            std::istringstream words(line);
+            std::string key, w;
+            words >> key;
+            while (words >> w) rec[key].push_back(w);
+        }
+    }
+    ASSERT_EQ(rec["kind"], std::vector<std::string>{"room"});
+    ASSERT_EQ(rec["scale"].size(), 1u);
+    EXPECT_NEAR(std::stod(rec["scale"][0]), c.scale, 1e-6 * c.scale);
+    ASSERT_EQ(rec["start"].size(), 3u);
+    EXPECT_NEAR(std::stod(rec["start"][0]), c.start.x, 1e-4);
+    EXPECT_NEAR(std::stod(rec["start"][1]), c.start.y, 1e-4);
+    EXPECT_NEAR(std::stod(rec["start"][2]), c.start.z, 1e-4);
+    const double perUnit = std::string(c.args).find("--units cm") != std::string::npos ? 0.01
+                           : std::string(c.ext) == "gltf" || std::string(c.args).find("--units m") != std::string::npos
+                               ? 1
+                               : 0;
+    ASSERT_EQ(rec["units"].size(), 1u);
+    EXPECT_EQ(rec["units"][0], perUnit == 1 ? "m" : perUnit == 0.01 ? "cm" : "none");
+    if (perUnit > 0) {
+        ASSERT_EQ(rec["metres_per_character"].size(), 1u);
+        EXPECT_NEAR(std::stod(rec["metres_per_character"][0]), 14 / c.scale * perUnit, 1e-6);
+    } else {
+        EXPECT_EQ(rec.count("metres_per_character"), 0u);
+    }
+
     // The levels printed are those the program's capture uses.
     const std::vector<float> printed = PrintedLevels(run.out);
     ASSERT_EQ(printed.size(), 10u) << run.out;
@@ -287,5 +323,50 @@ TEST_P(WalkableRoom, ImportsSoThatTheWalkerStandsOnTheFloorInsideItsWalls)
 
 INSTANTIATE_TEST_SUITE_P(BuiltRooms, WalkableRoom, testing::ValuesIn(kWalks),
                          [](const testing::TestParamInfo<TWalkCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream f(path);
+    f << text;
+}
+
+// A floor whose picture lies in a folder of its own: found only with --textures; without it
+// the faces stay untextured (not coloured: the material names a picture) with a warning.
+TEST(RoomTextures, AreLookedForInTheFoldersGiven)
+{
+    TTempDir src, dir;
+    WriteText(src.path + "/floor.obj",
+              "mtllib floor.mtl\nv -1 0 -1\nv -1 0 1\nv 1 0 1\nv 1 0 -1\nvt 0 0\nvt 0 1\nvt 1 1\nvt 1 0\nvn 0 1 0\n"
+              "usemtl planks\nf 1/1/1 2/2/1 3/3/1 4/4/1\n");
+    WriteText(src.path + "/floor.mtl", "newmtl planks\nKd 0.2 0.4 0.6\nmap_Kd Planks.BMP\n");
+    std::filesystem::create_directory(src.path + "/pics");
+    TImage planks;
+    planks.width = planks.height = 4;
+    planks.rgb.assign(4 * 4 * 3, 200);
+    ASSERT_TRUE(WriteBmp24(src.path + "/pics/planks.bmp", planks));
+
+    for (const bool given : {false, true}) {
+        TModel m{};
+        const TRun run = ImportModel("room", src.path + "/floor.obj", dir.path,
+                                     given ? "--fit --textures " + src.path + "/pics" : std::string("--fit"), m);
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(m.faces.size(), 1u);
+        if (given) {
+            EXPECT_TRUE(m.faces[0].textured);
+            EXPECT_EQ(m.faces[0].texName.find("colour-"), std::string::npos) << m.faces[0].texName;
+            EXPECT_EQ(run.err.find("not converted"), std::string::npos) << run.err;
+        } else {
+            EXPECT_FALSE(m.faces[0].textured) << m.faces[0].texName;
+            EXPECT_NE(run.err.find("\"Planks.BMP\" not converted"), std::string::npos) << run.err;
+        }
+    }
+    const TRun bad = RunImport("room " + src.path + "/floor.obj " + dir.path + " --textures " + src.path + "/none");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--textures needs a folder that exists"), std::string::npos) << bad.err;
+}
 
 }  // namespace

@@ -8,17 +8,11 @@
 #include <string>
 #include <vector>
 
-#include <assimp/Importer.hpp>
-
 #include "tools/import/axes.h"
-#include "tools/import/outfiles.h"
-#include "tools/import/roomimport.h"
 #include "tools/import/roomwalk.h"
-#include "tools/import/sceneread.h"
 
 const char* kRoomUsage =
-    "       keldorin-import room INPUT OUTDIR [--scale S | --units m|cm|in|ft] [--fit] [--start X Y Z] [--up AXIS]\n"
-    "                       [--two-sided] [--drop NAME]... [--level Z]\n"
+    "ROOM OPTIONS: [--scale S | --units m|cm|in|ft] [--fit] [--start X Y Z] [--two-sided] [--drop NAME]... [--level Z]\n"
     "  --units U    the file's unit: the room is scaled so that the 14-unit character stands as a 1.8 m person\n"
     "  --fit        without --scale or --units, the scale that brings the room within the captured square\n"
     "               (-150 to 150 around the start); without --start, the start on the floor under the plan's middle\n"
@@ -36,18 +30,6 @@ constexpr size_t kPartsShown = 6;
 constexpr size_t kFloorsShown = 6;
 constexpr double kFloorShare = 0.05;  // floors smaller than this share of the largest get no advice
 
-struct TRoomArgs {
-    std::string input, outDir, up;
-    TRoomOptions opt;
-    bool scaleGiven = false;
-};
-
-int Usage(const std::string& why)
-{
-    std::fprintf(stderr, "keldorin-import: %s\nusage:\n%s", why.c_str(), kRoomUsage);
-    return 2;
-}
-
 int Fail(const std::string& input, const std::string& why)
 {
     std::fprintf(stderr, "keldorin-import: %s: %s\n", input.c_str(), why.c_str());
@@ -59,62 +41,6 @@ bool Number(const std::string& text, double& value)
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
     return !text.empty() && end && *end == '\0' && std::isfinite(value);
-}
-
-// Empty on success, else what is wrong.
-std::string Parse(int argc, char** argv, TRoomArgs& a)
-{
-    if (argc < 4) return "too few arguments";
-    a.input = argv[2];
-    a.outDir = argv[3];
-    TRoomOptions& o = a.opt;
-    for (int i = 4; i < argc; ++i) {
-        const std::string w = argv[i];
-        auto next = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v, v2, v3;
-        if (w == "--up") {
-            if (!next(a.up)) return "--up needs an axis";
-        } else if (w == "--scale") {
-            if (!next(v) || !Number(v, o.scale) || o.scale <= 0) return "--scale needs a positive number";
-            a.scaleGiven = true;
-        } else if (w == "--units") {
-            if (!next(o.units) || MetresPer(o.units) == 0) return "--units takes m, cm, in or ft";
-        } else if (w == "--fit") {
-            o.fit = true;
-        } else if (w == "--start") {
-            if (!next(v) || !next(v2) || !next(v3) || !Number(v, o.start.x) || !Number(v2, o.start.y) ||
-                !Number(v3, o.start.z))
-                return "--start needs three numbers, a point of the file";
-            o.hasStart = true;
-        } else if (w == "--two-sided") {
-            o.twoSided = true;
-        } else if (w == "--drop") {
-            if (!next(v) || v.empty()) return "--drop needs the name of a part";
-            o.drop.push_back(v);
-        } else if (w == "--level") {
-            if (!next(v) || !Number(v, o.level)) return "--level needs a height";
-            o.hasLevel = true;
-        } else {
-            return "unknown option \"" + w + "\" for room";
-        }
-    }
-    if (a.scaleGiven && !o.units.empty()) return "--scale and --units exclude each other";
-    if (a.scaleGiven && o.fit) return "--scale and --fit exclude each other (--start places a scaled room)";
-    return "";
-}
-
-std::string Axes(const TRoomArgs& a, const aiScene& scene, TDVec& up, TDVec& front)
-{
-    DefaultAxes(a.input, scene, up, front);
-    if (!a.up.empty() && !ParseAxis(a.up, up)) return "--up takes x, y or z with an optional sign, not \"" + a.up + "\"";
-    // Any front at right angles to up will do for a room.
-    if (up.x * front.x + up.y * front.y + up.z * front.z != 0)
-        front = std::fabs(up.x) > 0 ? TDVec{0, 0, 1} : TDVec{1, 0, 0};
-    return "";
 }
 
 // Rounding noise of the placement shown as the 0 it is.
@@ -157,7 +83,7 @@ void PrintScale(const TRoomReport& r)
     }
 }
 
-void PrintStart(const TRoomReport& r, const TModel& m)
+void PrintStart(const TRoomReport& r)
 {
     std::printf("start: the file's point (%.6g, %.6g, %.6g) is at (0, 0, 0)%s", r.start.x, r.start.y, r.start.z,
                 r.startFound ? ", on the floor --fit found under the plan's middle" : "");
@@ -165,7 +91,6 @@ void PrintStart(const TRoomReport& r, const TModel& m)
         std::printf("; it lies %.4g above the room's lowest upward face\n", Tidy(r.aboveLowestFloor));
     else
         std::printf("; no face looks up under it\n");
-    (void)m;
     if (r.below)
         std::printf("warning: the start stands on a face that has faces below it, down to z = %.4g (a roof, a table or "
                     "an upper storey?); --start X Y Z puts the start where you mean it\n",
@@ -212,33 +137,68 @@ void PrintLevels(const TModel& m, bool guides)
 
 }  // namespace
 
-int RoomCommand(int argc, char** argv)
+bool RoomOption(int argc, char** argv, int& i, TRoomArgs& a, std::string& why)
 {
-    TRoomArgs a;
-    const std::string bad = Parse(argc, argv, a);
-    if (!bad.empty()) return Usage(bad);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(a.input, ec)) return Fail(a.input, "no such file");
-    Assimp::Importer importer;
-    std::string error;
-    const aiScene* scene = ReadScene(importer, a.input, false, error);
-    if (!scene) return Fail(a.input, error);
-    const std::string badAxes = Axes(a, *scene, a.opt.up, a.opt.front);
-    if (!badAxes.empty()) return Usage(badAxes);
+    const std::string w = argv[i];
+    TRoomOptions& o = a.opt;
+    auto next = [&](std::string& out) {
+        if (i + 1 >= argc) return false;
+        out = argv[++i];
+        return true;
+    };
+    std::string v, v2, v3;
+    why.clear();
+    if (w == "--scale") {
+        if (!next(v) || !Number(v, o.scale) || o.scale <= 0) why = "--scale needs a positive number";
+        a.scaleGiven = true;
+    } else if (w == "--units") {
+        if (!next(o.units) || MetresPer(o.units) == 0) why = "--units takes m, cm, in or ft";
+    } else if (w == "--fit") {
+        o.fit = true;
+    } else if (w == "--start") {
+        if (!next(v) || !next(v2) || !next(v3) || !Number(v, o.start.x) || !Number(v2, o.start.y) ||
+            !Number(v3, o.start.z))
+            why = "--start needs three numbers, a point of the file";
+        o.hasStart = true;
+    } else if (w == "--two-sided") {
+        o.twoSided = true;
+    } else if (w == "--drop") {
+        if (!next(v) || v.empty()) why = "--drop needs the name of a part";
+        o.drop.push_back(v);
+    } else if (w == "--level") {
+        if (!next(v) || !Number(v, o.level)) why = "--level needs a height";
+        o.hasLevel = true;
+    } else {
+        return false;
+    }
+    return true;
+}
 
-    TTextureSet textures;
-    textures.inputDir = std::filesystem::path(a.input).parent_path().string();
+std::string RoomOptionsAgree(const TRoomArgs& a)
+{
+    if (a.scaleGiven && !a.opt.units.empty()) return "--scale and --units exclude each other";
+    if (a.scaleGiven && a.opt.fit) return "--scale and --fit exclude each other (--start places a scaled room)";
+    return "";
+}
+
+int RoomConvert(const TRoomArgs& a, const std::string& input, const std::string& outDir, const TOutputPlan& plan,
+                const aiScene& scene, TTextureSet& textures, TImportRecord record)
+{
     TModel model{};
     TRoomReport r;
-    if (!ImportRoom(*scene, a.opt, textures, model, r, error)) return Fail(a.input, error);
-    r.units = a.opt.units.empty() ? FormatUnits(a.input) : a.opt.units;
+    std::string error;
+    if (!ImportRoom(scene, a.opt, textures, model, r, error)) return Fail(input, error);
+    r.units = a.opt.units.empty() ? FormatUnits(input) : a.opt.units;
     if (r.units.empty()) r.units = "none";
     r.metresPerUnit = MetresPer(r.units);
-    if (!WriteOutput(a.outDir, "model.nft", model, false, textures, error)) return Fail(a.input, error);
+    RecordText(record, "units", r.units);
+    RecordNumbers(record, "scale", {r.scale});
+    RecordNumbers(record, "start", {r.start.x, r.start.y, r.start.z});
+    if (r.metresPerUnit > 0) RecordNumbers(record, "metres_per_character", {kCharacterUnits / r.scale * r.metresPerUnit});
+    if (!WriteOutput(plan, "model.nft", model, false, textures, record, error)) return Fail(input, error);
 
-    std::printf("%s -> %s/model.nft: %zu vertices, %zu faces, %zu textures; up %s\n", a.input.c_str(),
-                a.outDir.c_str(), model.verts.size(), model.faces.size(), textures.images.size(),
-                AxisName(a.opt.up).c_str());
+    std::printf("%s -> %s/model.nft: %zu vertices, %zu faces, %zu textures; up %s\n", input.c_str(), outDir.c_str(),
+                model.verts.size(), model.faces.size(), textures.images.size(), AxisName(a.opt.up).c_str());
     PrintParts(r);
     if (r.doubled > 0)
         std::printf("two-sided: %zu faces doubled, written both ways (%zu marked two-sided in the file%s)\n", r.doubled,
@@ -249,7 +209,7 @@ int RoomCommand(int argc, char** argv)
     for (const std::string& name : r.colourTextures)
         std::printf("colour texture %s for a material with a colour and no picture\n", name.c_str());
     PrintScale(r);
-    PrintStart(r, model);
+    PrintStart(r);
     PrintLevels(model, r.guides);
     for (const std::string& note : RoomNotes(model)) std::printf("note: %s\n", note.c_str());
     return 0;
