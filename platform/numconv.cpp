@@ -99,6 +99,34 @@ bool ScanReal(std::string_view text, int64_t& magnitude, bool& plain) {
     return true;
 }
 
+// Every text the fast path leaves: the grammar checked on its own, then std::from_chars.
+bool GeneralReal(std::string_view text, float& value) {
+    int64_t magnitude = 0;
+    bool plain = true;
+    if (!ScanReal(text, magnitude, plain)) return false;
+    std::string_view readable = text;
+    if (!plain) {
+        normalised.clear();
+        for (char c : text)
+            if (c != '+') normalised += c == DecimalSeparator ? '.' : c;
+        readable = normalised;
+    }
+    const char* first = readable.data();
+    const char* last = first + readable.size();
+    float result = 0.0f;
+    auto [ptr, ec] = std::from_chars(first, last, result, std::chars_format::general);
+    if (ptr != last) return false;
+    if (ec == std::errc::result_out_of_range) {
+        // Below the least denormal rounds to zero; above the greatest float is refused.
+        if (magnitude >= 0) return false;
+        result = *first == '-' ? -0.0f : 0.0f;
+    } else if (ec != std::errc()) {
+        return false;
+    }
+    value = result;
+    return true;
+}
+
 // Powers of ten that a double holds exactly.
 const double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -270,34 +298,7 @@ inline bool FastReal(std::string_view text, float& value) {
 
 bool TryStrToFloat(std::string_view text, float& value) {
     if (FastReal(text, value)) return true;
-    return TryStrToFloatPlain(text, value);
-}
-
-bool TryStrToFloatPlain(std::string_view text, float& value) {
-    int64_t magnitude = 0;
-    bool plain = true;
-    if (!ScanReal(text, magnitude, plain)) return false;
-    std::string_view readable = text;
-    if (!plain) {
-        normalised.clear();
-        for (char c : text)
-            if (c != '+') normalised += c == DecimalSeparator ? '.' : c;
-        readable = normalised;
-    }
-    const char* first = readable.data();
-    const char* last = first + readable.size();
-    float result = 0.0f;
-    auto [ptr, ec] = std::from_chars(first, last, result, std::chars_format::general);
-    if (ptr != last) return false;
-    if (ec == std::errc::result_out_of_range) {
-        // Below the least denormal rounds to zero; above the greatest float is refused.
-        if (magnitude >= 0) return false;
-        result = *first == '-' ? -0.0f : 0.0f;
-    } else if (ec != std::errc()) {
-        return false;
-    }
-    value = result;
-    return true;
+    return GeneralReal(text, value);
 }
 
 int32_t StrToInt(std::string_view text) {
@@ -337,7 +338,7 @@ int FastFloatWords(const char*& p, const char* end, const char* readable, int co
 float StrToFloat(std::string_view text) {
     float value = 0.0f;
     if (FastReal(text, value)) return value;
-    if (!TryStrToFloatPlain(text, value))
+    if (!GeneralReal(text, value))
         RaiseFatal("EConvertError", "'" + std::string(text) + "' is not a valid floating point value");
     return value;
 }

@@ -17,13 +17,9 @@ bool TryStrToInt(std::string_view text, int32_t& value);
 // to the nearest 32-bit float, ties to even. A value too large for a float is refused, one
 // too small becomes the nearest float (0 or a denormal). No spaces, no hex, no "inf" or
 // "nan". False (value untouched) when refused. The usual short numbers are converted
-// exactly by a fast path; the rest go to TryStrToFloatPlain, with the same result.
+// exactly by a fast path; the rest have their grammar checked on its own and go to
+// std::from_chars, with the same result (docs/why-identical.md).
 bool TryStrToFloat(std::string_view text, float& value);
-
-// The same conversion in its straightforward form: the grammar checked on its own, then
-// std::from_chars. Kept as the reference that the fast path is held to, and used by it for
-// every text it does not take itself.
-bool TryStrToFloatPlain(std::string_view text, float& value);
 
 // The word that starts at p and ends at the first space or at end, converted as TryStrToFloat
 // converts it, when the fast path takes it on its own: gives the word's end (end, or the

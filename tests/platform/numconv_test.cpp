@@ -14,6 +14,7 @@
 #include "platform/fatal.h"
 
 #include "tests/support/boxes.h"
+#include "tests/support/oracles/numconv_oracle.h"
 
 namespace {
 
