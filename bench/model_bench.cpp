@@ -4,7 +4,7 @@
 // character of 20 nodes, 2,000 vertices with two weights each (4,000 weights), 1,000
 // triangles and a 120-frame walk. The plain reader takes lines with std::getline, trims
 // them into new strings, takes every word with GetWord from the start of its line and
-// converts it with TryStrToFloatPlain; it fills the same records, which the set-up compares
+// converts it with TryStrToFloat; it fills the same records, which the set-up compares
 // field by field before anything is timed. Each benchmark prints both readers' MB/s and the
 // ratio (x_faster), over all loads and for the fastest load of each (*_best_*).
 #include <benchmark/benchmark.h>
@@ -90,7 +90,7 @@ int32_t PlainInt(const std::string& text) {
 
 float PlainReal(const std::string& line, uint8_t word) {
     float value = 0;
-    if (!TryStrToFloatPlain(GetWord(line, " ", word), value)) std::abort();
+    if (!TryStrToFloat(GetWord(line, " ", word), value)) std::abort();
     return value;
 }
 

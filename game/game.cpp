@@ -67,7 +67,7 @@ static void LoadPlayer() {
     model.height = model.height / 2.0f;
 }
 
-static void StartUp() {
+void GameStartUp() {
     LoadMesh(kSceneDir, kSceneFile, sceneObj.model);
     if (sceneObj.model.verts.empty()) BadModelFile(std::string(kSceneDir) + kSceneFile, "no vertex in the file");
     // All 90 capture steps run in this one frame, with no swap in between: none is shown.
@@ -178,7 +178,7 @@ void GameFrame() {
     // moves show from the next frame on; the drawing shows what the update left.
 
     // Start-up: once, at the first call, which is the first with a current context.
-    if (!startupDone) StartUp();
+    if (!startupDone) GameStartUp();
 
     // Input: a key held for one frame moves or turns the player by the frame before's time.
     GameInput();
@@ -189,6 +189,10 @@ void GameFrame() {
     GameUpdate(frameTime);
 
     // Draw: the room and the player at its place and pose, under the view set above.
+    GameDraw();
+}
+
+void GameDraw() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawModel(sceneObj.model);
     DrawGameObj(playerObj);

@@ -15,6 +15,10 @@
 // no vertex, the character no action, or its first action fewer than the 10 key frames.
 void GameFrame();
 
+// The start-up alone, as GameFrame's first call runs it, for a caller that then drives the
+// frames itself (the preview's scripted walk at a fixed frame time); GameFrame then skips it.
+void GameStartUp();
+
 // The arrow keys walk and turn the player by the previous frame's time. A null activeKeys
 // means no key held.
 void GameInput();
@@ -26,6 +30,10 @@ void GameInput();
 // frame outside the room (its cell holds no surface in any layer, or is off the grid) keeps
 // the x and y it started the frame with, when those were in the room.
 void GameUpdate(float frameTime);
+
+// The drawing of a frame, after GameUpdate: clears colour and depth, draws the room and the
+// player at its place and pose under the view GameUpdate set, and flushes.
+void GameDraw();
 
 // Frames in which GameUpdate kept the camera in the room; tests and the benchmark read it.
 extern int32_t CameraKeptInRoom;

@@ -30,7 +30,8 @@ uint32_t Word32(const uint8_t* p) {
            static_cast<uint32_t>(p[3]) << 24;
 }
 
-void Tell(const std::string& text) { MessageBoxA(nullptr, text.c_str(), kCaption, MB_OK); }
+// Every refusal of a picture ends the program after its boxes.
+void Tell(const std::string& text) { ShowFatalBox(text.c_str(), kCaption, MB_OK); }
 
 bool ReadAll(HANDLE file, uint8_t* buffer, DWORD count) {
     DWORD got = 0;
@@ -192,7 +193,7 @@ void LoadTexture(const std::string& path, uint32_t& texId) {
     std::vector<uint8_t> pixels;
     if (!ReadBitmap(path, width, height, pixels)) {
         std::string text = "Unable to load " + path;
-        MessageBoxA(nullptr, text.c_str(), "Loading Textures", MB_OK);
+        ShowFatalBox(text.c_str(), "Loading Textures", MB_OK);
         EndAfterLoadError();
     }
     GLuint name = 0;

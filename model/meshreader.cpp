@@ -5,8 +5,7 @@
 #include <unordered_map>
 
 #include "model/BMP.h"
-#include "platform/fatal.h"
-#include "platform/numconv.h"
+#include "model/lines.h"
 #include "platform/textfile.h"
 
 namespace {
@@ -134,7 +133,7 @@ void LoadMesh(const std::string& dir, const std::string& fileName, TModel& model
     // Only lines that begin with the keywords' letters can be keywords: the others, the
     // skeleton's lines among them, are passed over without being cut out and trimmed.
     for (;;) {
-        TextSkipLinesNotStartingWith(r.in.file, "vf");
+        SkipLinesNotStartingWith(r.in.file, "vf");
         if (TextEof(r.in.file)) break;
         std::string_view line = NextLine(r.in);
         if (line == "verts")
@@ -158,113 +157,4 @@ float ModelBound(const TModel& model, int axis, int mode) {
         if (mode == 0 ? c < bound : c > bound) bound = c;
     }
     return bound;
-}
-
-void OpenModelFile(TModelFile& in, const std::string& dir, const std::string& fileName) {
-    DecimalSeparator = '.';
-    in.path = dir + fileName;
-    int code = TextOpen(in.file, in.path);
-    if (code != 0) RaiseFatal("EInOutError", InOutErrorText(code));
-}
-
-std::string_view NextLine(TModelFile& in) {
-    const std::string_view raw = TextNextLine(in.file, in.scratch);
-    // A line of the file's own data may be read on into the data's slack; a copy may not.
-    in.slack = raw.data() != nullptr && raw.data() != in.scratch.data() ? kTextSlack : 0;
-    // Most lines have nothing to trim; the test for that is cheaper than the trimming loops.
-    const bool plain = !raw.empty() && static_cast<unsigned char>(raw.front()) > 32 &&
-                       static_cast<unsigned char>(raw.back()) > 32;
-    in.line = plain ? raw : TrimView(raw);
-    return in.line;
-}
-
-int32_t NextInt(TModelFile& in) {
-    // The usual line, a minus at most and up to nine digits right before its LF (or the end of
-    // the data), converted where it stands: what StrToInt gives it, without cutting it out and
-    // trimming it first. Anything else goes the usual way.
-    TTextFile& file = in.file;
-    if (!file.carriageReturns && file.pos < file.size) {
-        const char* const start = file.data.get() + file.pos;
-        const char* const end = file.data.get() + file.size;
-        const bool negative = *start == '-';
-        const char* const digits = start + (negative ? 1 : 0);
-        const char* p = digits;
-        uint32_t value = 0;
-        for (; p != end && p - digits < 9 && static_cast<unsigned>(*p - '0') < 10; ++p)
-            value = value * 10 + static_cast<unsigned>(*p - '0');
-        if (p != digits && (p == end || *p == '\n')) {
-            ++file.lineNumber;
-            file.pos = static_cast<size_t>(p - file.data.get()) + (p != end ? 1 : 0);
-            in.slack = kTextSlack;
-            in.line = std::string_view(start, static_cast<size_t>(p - start));
-            return negative ? -static_cast<int32_t>(value) : static_cast<int32_t>(value);
-        }
-    }
-    return StrToInt(NextLine(in));
-}
-
-void SplitWords(std::string_view line, TWords& words) {
-    words.count = 0;
-    const size_t size = line.size();
-    size_t i = 0;
-    while (words.count < kMaxWords) {
-        while (i < size && line[i] == ' ') ++i;
-        if (i == size) break;
-        size_t start = i;
-        while (i < size && line[i] != ' ') ++i;
-        words.word[words.count++] = line.substr(start, i - start);
-    }
-}
-
-std::string_view Word(const TWords& words, int n) { return n >= 1 && n <= words.count ? words.word[n - 1] : std::string_view(); }
-
-float RealWord(const TWords& words, int n) { return StrToFloat(Word(words, n)); }
-
-void RealWords(std::string_view line, int first, int count, float* out, size_t slack) {
-    const char* p = line.data();
-    const char* const end = p + line.size();
-    for (int n = 1; n < first; ++n) {
-        while (p != end && *p == ' ') ++p;
-        while (p != end && *p != ' ') ++p;
-    }
-    int done = 0;
-    while (done < count) {
-        // Most words convert as they are found; the rest are found first and judged in full.
-        done += FastFloatWords(p, end, end + slack, count - done, out + done);
-        if (done == count) break;
-        while (p != end && *p == ' ') ++p;
-        if (p == end) break;
-        const char* start = p;
-        while (p != end && *p != ' ') ++p;
-        out[done++] = StrToFloat(std::string_view(start, static_cast<size_t>(p - start)));
-    }
-    // A missing word converts as "", which ends the program as any bad number does.
-    for (; done < count; ++done) out[done] = StrToFloat(std::string_view());
-}
-
-void NextReals(TModelFile& in, int first, int count, float* out) {
-    const std::string_view line = NextLine(in);
-    if (first == 1) {
-        // The usual line: every word taken by the fast conversion, at once.
-        const char* p = line.data();
-        const char* const end = p + line.size();
-        if (FastFloatWords(p, end, end + in.slack, count, out) == count) return;
-    }
-    RealWords(line, first, count, out, in.slack);
-}
-
-void NextIntAndReal(TModelFile& in, int32_t& integer, float& real) {
-    const std::string_view line = NextLine(in);
-    size_t start = 0;
-    while (start < line.size() && line[start] == ' ') ++start;
-    size_t end = start;
-    while (end < line.size() && line[end] != ' ') ++end;
-    integer = StrToInt(line.substr(start, end - start));
-    // Word 2 of the line is word 1 of what follows word 1.
-    RealWords(line.substr(end), 1, 1, &real, in.slack);
-}
-
-void Malformed(const TModelFile& in, size_t line, const std::string& what) {
-    std::string where = line == 0 ? in.path : in.path + ", line " + std::to_string(line);
-    RaiseFatal("EInOutError", where + ": " + what);
 }

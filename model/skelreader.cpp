@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "anim/transform.h"
-#include "model/meshreader.h"
+#include "model/lines.h"
 #include "platform/fatal.h"
 #include "platform/numconv.h"
 #include "platform/textfile.h"
@@ -183,7 +183,7 @@ void LoadSkeleton(const std::string& dir, const std::string& fileName, TModel& m
     OpenModelFile(r.in, dir, fileName);
     // As in the mesh reader: the mesh's lines, which begin with other letters, are passed over.
     for (;;) {
-        TextSkipLinesNotStartingWith(r.in.file, "anf");
+        SkipLinesNotStartingWith(r.in.file, "anf");
         if (TextEof(r.in.file)) break;
         std::string_view line = NextLine(r.in);
         if (line == "action")

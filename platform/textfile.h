@@ -49,13 +49,6 @@ inline std::string_view TextNextLine(TTextFile& file, std::string& scratch);
 void TextReadLine(TTextFile& file, std::string& line);
 std::string TextReadLine(TTextFile& file);
 
-// Passes over whole lines, counting them in lineNumber, as long as the first byte above
-// code 32 of the line is none of `initials` (lines with no such byte included), and stops
-// at the start of the first line whose first such byte is one of them, or at the end.
-// Dropping CRs and trimming codes 0 to 32 at both ends keeps that first byte first, so a
-// reader that only looks for lines equal to words starting with `initials` loses none.
-void TextSkipLinesNotStartingWith(TTextFile& file, std::string_view initials);
-
 // The lines in the data, a last line without LF included.
 size_t TextLineCount(const TTextFile& file);
 

@@ -277,8 +277,8 @@ BOOL EnumDisplaySettingsA(LPCSTR deviceName, DWORD modeNum, DEVMODEA* dm) {
         TXMode now;
         if (!ReadXMode(xDisplay, now)) return FALSE;
         TXModeInfo info;
-        if (modeNum == ENUM_CURRENT_SETTINGS) {
-            if (!ModeOf(now, info)) return FALSE;
+        if (modeNum == ENUM_CURRENT_SETTINGS || modeNum == ENUM_REGISTRY_SETTINGS) {
+            if (!ModeOf(modeNum == ENUM_REGISTRY_SETTINGS && switched ? original : now, info)) return FALSE;
         } else {
             const std::vector<TXModeInfo> modes = OutputModes(xDisplay, now.output);
             if (modeNum >= modes.size()) return FALSE;
@@ -288,7 +288,8 @@ BOOL EnumDisplaySettingsA(LPCSTR deviceName, DWORD modeNum, DEVMODEA* dm) {
         return TRUE;
     }
     SDL_DisplayMode mode;
-    if ((modeNum != ENUM_CURRENT_SETTINGS && modeNum != 0) || !DesktopMode(&mode)) return FALSE;
+    if ((modeNum != ENUM_CURRENT_SETTINGS && modeNum != ENUM_REGISTRY_SETTINGS && modeNum != 0) || !DesktopMode(&mode))
+        return FALSE;
     FillRecord(mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format)), mode.refresh_rate, dm);
     return TRUE;
 }

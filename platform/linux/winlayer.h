@@ -41,8 +41,12 @@ struct HGLRC__ {
     HWND wnd;
 };
 
+// Whether SDL_VIDEODRIVER names the video driver to use (the tests ask for SDL's offscreen
+// one, which shows nothing).
+bool VideoDriverAsked();
 // Starts SDL's video once, without SDL's signal handlers (so SIGINT and SIGTERM end the
-// process as they do elsewhere).
+// process as they do elsewhere). It fails without a display: SDL's offscreen and dummy
+// drivers, which show nothing, count only when SDL_VIDEODRIVER asks for them.
 bool EnsureVideo();
 // Whether the handle names a window that exists now.
 bool IsLiveWindow(HWND wnd);

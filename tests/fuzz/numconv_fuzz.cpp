@@ -14,6 +14,7 @@
 #include <locale.h>
 #include <string>
 
+#include "model/fastwords.h"
 #include "platform/numconv.h"
 #include "tests/fuzz/fuzz_support.h"
 

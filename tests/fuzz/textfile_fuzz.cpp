@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/lines.h"
 #include "platform/textfile.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Expect(TextOpen(file, path) == 0, "an existing file opens again");
     size_t next = 0;
     for (;;) {
-        TextSkipLinesNotStartingWith(file, initials);
+        SkipLinesNotStartingWith(file, initials);
         while (next < expected.size()) {
             const std::string_view trimmed = TrimView(expected[next]);
             if (!trimmed.empty() && initials.find(trimmed[0]) != std::string::npos) break;

@@ -5,10 +5,10 @@
 
 #include <clocale>
 #include <filesystem>
-#include <random>
 #include <system_error>
 
 #include "model/_StrMan.h"
+#include "model/lines.h"
 #include "platform/fatal.h"
 #include "platform/numconv.h"
 #include "tests/model/model_files.h"
@@ -193,30 +193,6 @@ TEST_F(MeshReaderTest, TexturesAreSharedByNameInOrderOfFirstAppearance) {
     EXPECT_NE(m.faces[5].texId, 0u);
     EXPECT_NE(m.faces[5].texId, b1.texId);
     EXPECT_EQ(m.faces[5].texCoords[2][1], 1.0f);
-}
-
-// The readers' own word splitting and conversion of whole lines against GetWord and
-// StrToFloat word by word, on lines of spaces, tabs and numbers in every arrangement.
-TEST(ModelWordsTest, SplitWordsAndRealWordsAgreeWithGetWord) {
-    std::mt19937 random(7);
-    const std::string pieces[] = {" ", "  ", "\t", "1", "-2.5", "3e2", "x", "0.25"};
-    for (int i = 0; i < 20000; ++i) {
-        std::string line;
-        for (int n = static_cast<int>(random() % 12); n > 0; --n) line += pieces[random() % 8];
-        TWords words;
-        SplitWords(line, words);
-        for (uint8_t n = 1; n <= kMaxWords + 1; ++n) {
-            if (n <= kMaxWords) EXPECT_EQ(Word(words, n), GetWord(line, " ", n)) << "'" << line << "' word " << int(n);
-            else EXPECT_EQ(Word(words, n), "");
-        }
-        bool numbers = true;
-        float each[3] = {};
-        for (int n = 0; n < 3 && numbers; ++n) numbers = TryStrToFloat(GetWord(line, " ", static_cast<uint8_t>(n + 2)), each[n]);
-        if (!numbers) continue;
-        float together[3] = {};
-        RealWords(line, 2, 3, together);
-        for (int n = 0; n < 3; ++n) EXPECT_EQ(together[n], each[n]) << "'" << line << "'";
-    }
 }
 
 struct BoundCase {

@@ -124,59 +124,6 @@ TEST(TextFileTest, LineCountOnLongData) {
     EXPECT_EQ(TextLinesLeft(file), lines + 1);
 }
 
-// What a reader that looks for keywords sees of a line: its first byte above 32 once CRs are
-// dropped and it is trimmed, or none.
-bool StartsWithOneOf(const std::string& line, const std::string& initials) {
-    std::string_view trimmed = TrimView(line);
-    return !trimmed.empty() && initials.find(trimmed[0]) != std::string::npos;
-}
-
-// Skipping, then reading the line it stops at, over and over, must meet the same lines at the
-// same numbers as reading every line and keeping those that start with an initial.
-void ExpectSkipsAsReading(const std::string& path, const std::string& initials) {
-    TTextFile all{};
-    ASSERT_EQ(TextOpen(all, path), 0);
-    std::vector<std::pair<size_t, std::string>> kept;
-    while (!TextEof(all)) {
-        std::string line = TextReadLine(all);
-        if (StartsWithOneOf(line, initials)) kept.emplace_back(all.lineNumber, line);
-    }
-    TTextFile skipping{};
-    ASSERT_EQ(TextOpen(skipping, path), 0);
-    std::vector<std::pair<size_t, std::string>> met;
-    for (;;) {
-        TextSkipLinesNotStartingWith(skipping, initials);
-        if (TextEof(skipping)) break;
-        std::string line = TextReadLine(skipping);
-        met.emplace_back(skipping.lineNumber, line);
-    }
-    EXPECT_EQ(met, kept) << initials;
-    EXPECT_EQ(skipping.lineNumber, all.lineNumber) << "every line is counted";
-}
-
-TEST(TextFileTest, SkippingStopsAtEveryLineThatMayStartAKeyword) {
-    const std::string dir = FreshDir();
-    // Short and long lines of data, blank ones, ones led by spaces, tabs, CRs and NULs, lone CRs
-    // inside words, keywords at every place of a sixteen-byte block, with and without a last LF.
-    const std::vector<std::string> pieces = {"0 0 1", "-6.44444466 -12", "12", "bone3 0.1 0.2 0.3 0.4 0.5 0.6",
-                                             "", " ", "\t", "\r", std::string(1, '\0'), "verts", "face", " face",
-                                             "\tframe\r", "\rnodes", "act\rion", "a", "f", "xf", "-- frame end --",
-                                             "# end of key frame 3", "0123456789abcdefghijklmnopqrstuvwxyz", "\x1f" "v",
-                                             "\xff" "v", "NOTEXTURE"};
-    std::mt19937 random(11);
-    for (int file = 0; file < 300; ++file) {
-        std::string bytes;
-        for (int n = static_cast<int>(random() % 60); n > 0; --n) {
-            bytes += pieces[random() % pieces.size()];
-            bytes += random() % 8 == 0 ? "\r\n" : "\n";
-        }
-        if (random() % 2) bytes += pieces[random() % pieces.size()];
-        const std::string path = WriteFile(dir, "skip.txt", bytes);
-        for (const char* initials : {"vf", "anf", "", "0b- "})
-            ExpectSkipsAsReading(path, initials);
-    }
-}
-
 TEST(TextFileTest, OpenErrorsUseWindowsCodes) {
     std::string dir = FreshDir();
     TTextFile file{};

@@ -79,9 +79,11 @@ start_x() {
 # The display's current mode, e.g. "1024x768".
 current_mode() { xrandr | sed -n 's/^Screen 0:.* current \([0-9]*\) x \([0-9]*\),.*/\1x\2/p'; }
 
-# start_program [folder]: the program in its own process group, in the given folder.
+# start_program [folder]: the program in its own process group, in the given folder, else in
+# E2E_START_DIR when that is set (an installed launcher finds its data itself), else in the
+# run folder.
 start_program() {
-    local dir=${1:-$RUN_DIR}
+    local dir=${1:-${E2E_START_DIR:-$RUN_DIR}}
     (cd "$dir" && exec setsid "$PROGRAM" >"$WORK/program.out" 2>"$WORK/program.err") &
     PROGRAM_PID=$!
     log "program started, pid $PROGRAM_PID, in $dir"

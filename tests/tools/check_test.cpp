@@ -190,6 +190,16 @@ const TCase kCases[] = {
          return std::vector<TExpect>{{f.Flat(-5, 5, -5, 5, 20, true, "wood.bmp") + 1, "is a PNG picture"},
                                      {f.lines.size() - 12 - 1, "-resize 8x5! BMP3:"}};
      }},
+    // The checker itself must not stop on these (it ended with an uncaught exception).
+    {"EmptyTextureLine", "--room", [](TNft& f, const fs::path&) {
+         Floor(f);
+         return std::vector<TExpect>{{f.Flat(-5, 5, -5, 5, 20, true, "") + 1, "the texture line is empty"}};
+     }},
+    {"TextureNamesAFolder", "--room", [](TNft& f, const fs::path& d) {
+         Floor(f);
+         fs::create_directories(d / "wood");
+         return std::vector<TExpect>{{f.Flat(-5, 5, -5, 5, 20, true, "wood") + 1, "names a folder"}};
+     }},
     {"BmpWithLongHeader", "--room", [](TNft& f, const fs::path& d) {
          Floor(f);
          WriteBmp(d / "wood.bmp", 8, 8, 124, 24);

@@ -3,11 +3,14 @@
 // lines and bad input, and the face cutting on shapes with known answers.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "anim/player.h"
 #include "model/meshreader.h"
@@ -47,6 +50,72 @@ std::string Walker()
     return s;
 }
 
+// Blitz3D's chunked binary: a tag, a length, the content.
+struct TB3D {
+    std::string bytes;
+    void Int(int32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); }
+    void Float(float v) { bytes.append(reinterpret_cast<const char*>(&v), 4); }
+    void Text(const std::string& t) { bytes += t + '\0'; }
+    size_t Open(const char* tag)
+    {
+        bytes += tag;
+        Int(0);
+        return bytes.size();
+    }
+    void Close(size_t start)
+    {
+        const int32_t size = static_cast<int32_t>(bytes.size() - start);
+        bytes.replace(start - 4, 4, reinterpret_cast<const char*>(&size), 4);
+    }
+    void Placement(float x, float y, float z)
+    {
+        for (float v : {x, y, z, 1.f, 1.f, 1.f, 1.f, 0.f, 0.f, 0.f}) Float(v);
+    }
+};
+
+// A two-bone figure whose clip has `frames` frames while its keys run from 1 to frames + 1:
+// the common export the library's check refuses ("mTime (N + 1) is larger than mDuration").
+std::string OneKeyPastTheEnd(int frames)
+{
+    TB3D b;
+    const size_t file = b.Open("BB3D");
+    b.Int(1);
+    const size_t root = b.Open("NODE");
+    b.Text("figure");
+    b.Placement(0, 0, 0);
+    const size_t mesh = b.Open("MESH");
+    b.Int(-1);
+    const size_t vrts = b.Open("VRTS");
+    b.Int(0), b.Int(0), b.Int(0);
+    const float corners[6][3] = {{-1, 0, 0}, {1, 0, 0}, {0, 5, 0}, {-1, 5, 0}, {1, 5, 0}, {0, 10, 0}};
+    for (const auto& c : corners) b.Float(c[0]), b.Float(c[1]), b.Float(c[2]);
+    b.Close(vrts);
+    const size_t tris = b.Open("TRIS");
+    b.Int(-1);
+    for (int i : {0, 1, 2, 3, 4, 5}) b.Int(i);
+    b.Close(tris);
+    b.Close(mesh);
+    const size_t anim = b.Open("ANIM");
+    b.Int(0), b.Int(frames), b.Float(25);
+    b.Close(anim);
+    for (int bone = 0; bone < 2; ++bone) {
+        const size_t node = b.Open("NODE");
+        b.Text(bone ? "chest" : "hips");
+        b.Placement(0, bone ? 5.f : 0.f, 0);
+        const size_t weights = b.Open("BONE");
+        for (int v = 0; v < 3; ++v) b.Int(bone * 3 + v), b.Float(1);
+        b.Close(weights);
+        const size_t keys = b.Open("KEYS");
+        b.Int(1);
+        for (int f = 1; f <= frames + 1; ++f) b.Int(f), b.Float(0), b.Float(bone ? 5.f : 0.f), b.Float(0.5f * f);
+        b.Close(keys);
+        b.Close(node);
+    }
+    b.Close(root);
+    b.Close(file);
+    return b.bytes;
+}
+
 class ImportFixture : public testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(OffscreenGLInit(64, 64)); }
@@ -75,6 +144,25 @@ TEST_F(ImportFixture, ForwardTravelIsTakenOutAndReportedAsTheStride)
     }
     for (int k = 1; k < 9; ++k) EXPECT_NEAR(centreY[k], centreY[0], 1e-5) << "key frame " << k + 1;
     for (int k = 1; k < 9; ++k) EXPECT_GT(std::fabs(legX[k] - legX[k - 1]), 1.0) << "the swing is kept";
+}
+
+TEST_F(ImportFixture, AClipWhoseLastKeyLiesPastItsDurationIsMendedWithAWarning)
+{
+    TTempDir dir;
+    Write(dir.path + "/walker.b3d", OneKeyPastTheEnd(9));
+    const TRun run = RunImport("character " + dir.path + "/walker.b3d " + dir.path + "/out --up y --front z");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("warning: the model library's own check refused the file (Validation failed: "
+                           "aiNodeAnim::mPositionKeys[9].mTime (10.00000) is larger than aiAnimation::mDuration (which is 9.00000)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("1 clip lengthened to its last key"), std::string::npos) << run.err;
+    // The refusal itself is said once, in the warning.
+    EXPECT_EQ(run.err.find("model library says: Validation failed"), std::string::npos) << run.err;
+    TModel m{};
+    LoadMesh(dir.path + "/out/", "characteranimation.nft", m);
+    LoadSkeleton(dir.path + "/out/", "characteranimation.nft", m);
+    EXPECT_EQ(m.verts.size(), 6u);
 }
 
 TEST_F(ImportFixture, PicturesThatCannotBeConvertedAreNamedAndTheirFacesUntextured)
@@ -117,6 +205,76 @@ TEST_F(ImportFixture, PicturesThatCannotBeConvertedAreNamedAndTheirFacesUntextur
     EXPECT_EQ(static_cast<unsigned char>(bmp[55]), 0x64);
     EXPECT_EQ(static_cast<unsigned char>(bmp[56]), 0xc8);
 }
+
+// A 4 x 1 picture in uncompressed 32-bit TGA (blue, green, red, alpha; bottom row first).
+std::string Tga(const std::vector<std::array<unsigned char, 4>>& rgba)
+{
+    std::string t(18, '\0');
+    t[2] = 2;
+    t[12] = static_cast<char>(rgba.size());
+    t[14] = 1;
+    t[16] = 32;
+    t[17] = 8;
+    for (const auto& p : rgba) t += std::string{char(p[2]), char(p[1]), char(p[0]), char(p[3])};
+    return t;
+}
+
+// A room of one textured square whose material names its picture as another tool wrote it.
+void SquareNaming(const std::string& dir, const std::string& picture)
+{
+    Write(dir + "/square.obj", "mtllib square.mtl\nv 0 0 0\nv 10 0 0\nv 10 10 0\nv 0 10 0\nvt 0 0\nvt 1 0\nvt 1 1\n"
+                               "vt 0 1\nvn 0 0 1\nusemtl skin\nf 1/1/1 2/2/1 3/3/1 4/4/1\n");
+    Write(dir + "/square.mtl", "newmtl skin\nmap_Kd " + picture + "\n");
+}
+
+struct TPictureCase {
+    const char* name;
+    const char* named;  // as the material names it
+    const char* where;  // where the file is, from the model's folder
+    const char* args;
+    unsigned char clear[3], half[3];  // the transparent and the half-transparent pixel as written
+    bool warned;
+};
+
+void PrintTo(const TPictureCase& c, std::ostream* os) { *os << c.name; }
+
+const TPictureCase kPictures[] = {
+    // Pixels: opaque red, opaque red, clear, blue at alpha 128.
+    {"BesideDefaultMatte", "skin.tga", "skin.tga", "", {204, 0, 51}, {101, 0, 153}, true},
+    {"MatteGiven", "skin.tga", "skin.tga", "--matte 00ff00", {0, 255, 0}, {0, 127, 128}, true},
+    {"MatteAsNumbers", "skin.tga", "skin.tga", "--matte 0,255,0", {0, 255, 0}, {0, 127, 128}, true},
+    {"TexturesFolderAnyCase", "C:\\work\\Skin.TGA", "Textures/skin.tga", "", {204, 0, 51}, {101, 0, 153}, true},
+    {"TexturesFolderAbove", "maps/skin.tga", "../textures/SKIN.tga", "", {204, 0, 51}, {101, 0, 153}, true},
+};
+
+class Pictures : public testing::TestWithParam<TPictureCase> {};
+
+TEST_P(Pictures, AreFoundWhereToolsPutThemAndLaidOverAColourWhereClear)
+{
+    const TPictureCase& c = GetParam();
+    TTempDir dir;
+    const std::string d = dir.path + "/model";
+    fs::create_directories(d);
+    SquareNaming(d, c.named);
+    fs::create_directories(fs::path(d + "/" + c.where).parent_path());
+    Write(d + "/" + c.where, Tga({{255, 0, 0, 255}, {255, 0, 0, 255}, {9, 9, 9, 0}, {0, 0, 255, 128}}));
+    const TRun run = RunImport("room " + d + "/square.obj " + dir.path + "/out " + c.args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("not converted"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("has 2 transparent pixels of 4") != std::string::npos, c.warned) << run.err;
+    std::string bmp;
+    for (const auto& e : fs::directory_iterator(dir.path + "/out"))
+        if (e.path().extension() == ".bmp") bmp = Read(e.path().string());
+    ASSERT_EQ(bmp.size(), 54u + 4 * 3);
+    for (int k = 0; k < 3; ++k) {  // stored blue, green, red
+        EXPECT_NEAR(static_cast<unsigned char>(bmp[54 + 6 + 2 - k]), c.clear[k], 1) << "channel " << k;
+        EXPECT_NEAR(static_cast<unsigned char>(bmp[54 + 9 + 2 - k]), c.half[k], 1) << "channel " << k;
+    }
+    EXPECT_EQ(static_cast<unsigned char>(bmp[54 + 2]), 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Pictures, testing::ValuesIn(kPictures),
+                         [](const testing::TestParamInfo<TPictureCase>& i) { return std::string(i.param.name); });
 
 struct TBadCase {
     const char* name;
@@ -172,21 +330,133 @@ TEST_P(BadInput, FailsClearlyAndLeavesTheOldOutputWhole)
 INSTANTIATE_TEST_SUITE_P(CommandLines, BadInput, testing::ValuesIn(kBad),
                          [](const testing::TestParamInfo<TBadCase>& i) { return std::string(i.param.name); });
 
-TEST(ImportOutput, AModelThatCannotBeReplacedLeavesNoPartOfAFile)
+// Runs the importer as a user without rights of their own where a test takes rights away
+// (root would pass through every lock).
+TRun RunImportUnprivileged(const std::string& args)
 {
-    // A folder where the model should go: the finished file cannot be renamed over it.
+    return RunImport(geteuid() == 0 ? "--help >/dev/null; setpriv --reuid=65534 --regid=65534 --clear-groups '" +
+                                          std::string(KELDORIN_IMPORT) + "' " + args
+                                    : args);
+}
+
+TEST(ImportOutput, ASuccessfulImportReplacesTheFolderWholeAndKeepsTheUsersFiles)
+{
     TTempDir dir;
     const std::string out = dir.path + "/out";
-    fs::create_directories(out + "/model.nft/inside");
-    const TRun run = RunImport("room " + ModelPath("3DS/test1.3ds") + " " + out);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
-    EXPECT_TRUE(fs::is_directory(out + "/model.nft/inside"));
-    for (const auto& e : fs::directory_iterator(out)) {
+    ASSERT_EQ(RunImport("character " + ModelPath("X/Testwuson.X") + " " + out).status, 0);
+    Write(out + "/notes.txt", "the user's own\n");
+    // A reader that opened the earlier model holds it by this link: it keeps the old text.
+    const std::string before = Read(out + "/characteranimation.nft");
+    fs::create_hard_link(out + "/characteranimation.nft", dir.path + "/reader");
+    const TRun run = RunImport("character " + ModelPath("X/Testwuson.X") + " " + out + " --height 20");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Read(dir.path + "/reader"), before) << "the earlier file was written over in place";
+    EXPECT_NE(Read(out + "/characteranimation.nft"), before);
+    EXPECT_EQ(Read(out + "/notes.txt"), "the user's own\n");
+    EXPECT_NE(Read(out + "/import.txt").find("\nheight 20\n"), std::string::npos) << Read(out + "/import.txt");
+    for (const auto& e : fs::directory_iterator(dir.path)) {
         const std::string name = e.path().filename().string();
-        EXPECT_TRUE(name == "model.nft" || (name.size() > 4 && name.substr(name.size() - 4) == ".bmp")) << name;
+        EXPECT_TRUE(name == "out" || name == "reader") << "left beside the output: " << name;
     }
 }
+
+struct TLockCase {
+    const char* name;
+    const char* lockedMode;  // the mode of $D/locked, which holds the old output out/
+    const char* outDir;
+    const char* said;
+};
+
+void PrintTo(const TLockCase& c, std::ostream* os) { *os << c.name; }
+
+const TLockCase kLocks[] = {
+    // The parent of the output cannot be entered at all.
+    {"FolderTheUserMayNotEnter", "0", "$D/locked/out", "cannot"},
+    // The old output can be read but nothing can be made beside it.
+    {"NoNewFolderBesideTheOld", "555", "$D/locked/out", "cannot make a folder beside"},
+    // A file where a folder must be.
+    {"AFileOnTheWay", "755", "$D/locked/out/characteranimation.nft/deeper", "cannot"},
+    {"NameTooLong", "755", "$D/locked/LONGNAME", "cannot"},
+};
+
+class LockedOutput : public testing::TestWithParam<TLockCase> {};
+
+TEST_P(LockedOutput, IsAMessageAndLeavesTheOldOutputExactlyAsItWas)
+{
+    const TLockCase& c = GetParam();
+    TTempDir dir;
+    fs::permissions(dir.path, fs::perms(0755));
+    const std::string out = dir.path + "/locked/out";
+    fs::create_directories(out);
+    Write(out + "/characteranimation.nft", "an earlier good file\n");
+    fs::permissions(dir.path + "/locked", fs::perms(std::stoi(c.lockedMode, nullptr, 8)));
+    std::string target = Expand(c.outDir, dir.path);
+    const size_t at = target.find("LONGNAME");
+    if (at != std::string::npos) target.replace(at, 8, std::string(300, 'n'));
+    const TRun run = RunImportUnprivileged("character " + ModelPath("X/Testwuson.X") + " '" + target + "'");
+    fs::permissions(dir.path + "/locked", fs::perms(0755));
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("terminate"), std::string::npos) << run.err;
+    EXPECT_EQ(Read(out + "/characteranimation.nft"), "an earlier good file\n");
+    for (const auto& e : fs::directory_iterator(dir.path + "/locked"))
+        EXPECT_EQ(e.path().filename().string(), "out") << "left behind";
+    for (const auto& e : fs::directory_iterator(out))
+        EXPECT_EQ(e.path().filename().string(), "characteranimation.nft") << "left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, LockedOutput, testing::ValuesIn(kLocks),
+                         [](const testing::TestParamInfo<TLockCase>& i) { return std::string(i.param.name); });
+
+TEST(ImportCommandLine, HelpPrintsTheUsageAndSucceeds)
+{
+    for (const char* word : {"--help", "character --help", "room a.obj out --help", "-h"}) {
+        const TRun run = RunImport(word);
+        EXPECT_EQ(run.status, 0) << word;
+        EXPECT_EQ(run.out.find("usage: keldorin-import character INPUT OUTDIR"), 0u) << word << ": " << run.out;
+        EXPECT_NE(run.out.find("--texture FILE"), std::string::npos);
+        EXPECT_TRUE(run.err.empty()) << run.err;
+    }
+}
+
+// The library is run in a process of its own: whatever it does, the importer ends with a
+// message and status 1, and the old output stays.
+struct TGuardCase {
+    const char* name;
+    const char* limits;
+    const char* said;
+};
+
+void PrintTo(const TGuardCase& c, std::ostream* os) { *os << c.name; }
+
+const TGuardCase kGuards[] = {
+    {"Time", "--time-limit 0.001", "the model library gave up after 0.001 s reading "},
+    {"Memory", "--memory-limit 1", "the model library ran out of memory (1 MB) reading "},
+};
+
+class GuardedRead : public testing::TestWithParam<TGuardCase> {};
+
+TEST_P(GuardedRead, EndsWithAMessageWhenTheLibraryRunsOver)
+{
+    const TGuardCase& c = GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator reports a failed allocation itself instead of the handler.
+    if (std::string(c.name) == "Memory") GTEST_SKIP() << "the sanitizer ends a failed allocation its own way";
+#endif
+    TTempDir dir;
+    const std::string out = dir.path + "/out";
+    fs::create_directories(out);
+    Write(out + "/characteranimation.nft", "an earlier good file\n");
+    const std::string input = ModelPath("X/BCN_Epileptic.X");
+    const TRun run = RunImport("character " + input + " " + out + " " + c.limits);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(std::string("keldorin-import: ") + c.said + input), std::string::npos) << run.err;
+    EXPECT_EQ(Read(out + "/characteranimation.nft"), "an earlier good file\n");
+    for (const auto& e : fs::directory_iterator(dir.path)) EXPECT_EQ(e.path().filename().string(), "out");
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, GuardedRead, testing::ValuesIn(kGuards),
+                         [](const testing::TestParamInfo<TGuardCase>& i) { return std::string(i.param.name); });
 
 // Face cutting on shapes with known answers: seen from +z, the pieces are wound
 // counter-clockwise, cover the shape's area once, and a face wound the other way is turned.

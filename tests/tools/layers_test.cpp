@@ -136,13 +136,51 @@ TEST_F(LayersTest, WallsPushAndNothingLiesOutsideOrUnderTheFloor) {
 
 namespace {
 
-TEST_F(LayersTest, AFolderWithoutARoomIsRefusedBeforeAnyCapture) {
+int Status(const std::string& cmd) {
+    const int raw = std::system(cmd.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// Nothing of an output folder, nor of its stage beside it.
+bool LeftNothing(const fs::path& wanted) {
+    if (fs::exists(wanted)) return false;
+    for (const fs::directory_entry& e : fs::directory_iterator(wanted.parent_path()))
+        if (e.path().filename().string().rfind(wanted.filename().string() + ".partial", 0) == 0) return false;
+    return true;
+}
+
+TEST_F(LayersTest, ARefusedRoomLeavesNothingBehind) {
     const fs::path empty = out / "no-room";
     fs::create_directories(empty);
-    const std::string cmd = std::string(KELDORIN_LAYERS) + " " + empty.string() + " " + (out / "unused").string() + " 2>/dev/null";
-    const int raw = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2);
-    EXPECT_FALSE(fs::exists(out / "unused" / "layer-0.png"));
+    EXPECT_EQ(Status(std::string(KELDORIN_LAYERS) + " " + empty.string() + " " + (out / "unused").string() + " 2>/dev/null"), 2);
+    EXPECT_TRUE(LeftNothing(out / "unused"));
+
+    // A model file the program's reader refuses ends the tool through its fatal report,
+    // after the context is made but before any folder is.
+    const fs::path bad = out / "bad-room";
+    fs::create_directories(bad);
+    std::ofstream(bad / "model.nft") << "verts\nthree\n";
+    EXPECT_EQ(Status(std::string(KELDORIN_LAYERS) + " " + bad.string() + " " + (out / "bad-out").string() + " >/dev/null 2>&1"), 1);
+    EXPECT_TRUE(LeftNothing(out / "bad-out"));
+}
+
+// A write that fails (here a file size limit of 30 KB, smaller than the overview sheet) makes
+// the run fail and leaves neither the folder nor a part of it.
+TEST_F(LayersTest, AFailedWriteFailsTheRunAndLeavesNothing) {
+    const fs::path target = out / "too-small";
+    const std::string cmd = "bash -c \"trap '' XFSZ; ulimit -f 30; exec " + std::string(KELDORIN_LAYERS) + " " +
+                            KELDORIN_RUN_DIR + "/kafe " + target.string() + "\" >/dev/null 2>&1";
+    EXPECT_EQ(Status(cmd), 1);
+    EXPECT_TRUE(LeftNothing(target));
+}
+
+TEST_F(LayersTest, HelpSaysWhatItWrites) {
+    const fs::path help = out / "help.txt";
+    EXPECT_EQ(Status(std::string(KELDORIN_LAYERS) + " --help >" + help.string()), 0);
+    std::stringstream text;
+    text << std::ifstream(help).rdbuf();
+    EXPECT_NE(text.str().find("usage: keldorin-layers ROOMDIR OUTDIR"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("--probe"), std::string::npos) << text.str();
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "tools/check/texcheck.h"
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <set>
+#include <sys/stat.h>
 
 #include <stb/stb_image.h>
 
@@ -58,6 +58,26 @@ std::string Judge(const std::vector<uint8_t>& b, int& width, int& height) {
     return "";
 }
 
+// The file's bytes, without exceptions whatever the path names; false when it names no
+// readable regular file.
+bool ReadRegularFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return false;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+    const bool ok = !std::ferror(in);
+    std::fclose(in);
+    return ok;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 }  // namespace
 
 void CheckTextures(TCheckedFile& f) {
@@ -66,15 +86,28 @@ void CheckTextures(TCheckedFile& f) {
         const TPoligon& face = f.model.faces[i];
         if (!face.textured || !seen.insert(face.texName).second) continue;
         const std::string path = f.dir + face.texName;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
+        if (face.texName.empty()) {
+            Report(f, f.faceLine[i] + 1,
+                   "the texture line is empty: the program takes the folder " + f.dir +
+                       " for the picture and stops with \"Unable to load\"; write NOTEXTURE for an untextured "
+                       "face or the BMP's file name");
+            continue;
+        }
+        if (IsFolder(path)) {
+            Report(f, f.faceLine[i] + 1,
+                   "texture " + face.texName + " names a folder (" + path +
+                       "), not a picture; the program stops with \"Unable to load\"; name the BMP file inside it, "
+                       "or write NOTEXTURE");
+            continue;
+        }
+        std::vector<uint8_t> bytes;
+        if (!ReadRegularFile(path, bytes)) {
             Report(f, f.faceLine[i] + 1,
                    "texture " + face.texName + " is missing (looked for " + path +
                        "); the program stops with \"Unable to load\"; make it with: convert PICTURE BMP3:" +
                        Shell(path) + ", or write NOTEXTURE for an untextured face");
             continue;
         }
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         int width = 0, height = 0;
         std::string wrong = Judge(bytes, width, height);
         if (!wrong.empty())

@@ -1,13 +1,16 @@
 // keldorin-import: brings a character or a room made elsewhere into the program's files.
 //
 //   keldorin-import character INPUT OUTDIR [--clip NAME|INDEX] [--height H] [--up AXIS]
-//                   [--front AXIS] [--range T0 T1]
-//   keldorin-import room INPUT OUTDIR [--scale S | --fit] [--up AXIS]
+//                   [--front AXIS] [--range T0 T1] [--texture FILE] [COMMON]
+//   keldorin-import room INPUT OUTDIR [ROOM OPTIONS] [--up AXIS] [COMMON]   (roomcommand.h)
+//   keldorin-import --help
 //
-// Writes OUTDIR/characteranimation.nft or OUTDIR/model.nft with their BMP textures. Exit
-// status 0 on success, 1 when the input cannot be converted, 2 for a wrong command line.
+// Writes OUTDIR/characteranimation.nft or OUTDIR/model.nft with their BMP textures and
+// import.txt, all or nothing. Exit status 0 on success (and for --help), 1 when the input
+// cannot be converted (whatever the model library does with it), 2 for a wrong command line.
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -15,8 +18,10 @@
 
 #include "tools/import/axes.h"
 #include "tools/import/charimport.h"
-#include "tools/import/outfiles.h"
-#include "tools/import/roomimport.h"
+#include "tools/import/guard.h"
+#include "tools/import/importrecord.h"
+#include "tools/import/outfolder.h"
+#include "tools/import/roomcommand.h"
 #include "tools/import/sceneread.h"
 
 namespace {
@@ -26,13 +31,19 @@ constexpr double kWalkSpeed = 22;            // units per second
 
 const char* kUsage =
     "usage: keldorin-import character INPUT OUTDIR [--clip NAME|INDEX] [--height H] [--up AXIS] [--front AXIS]\n"
-    "                       [--range T0 T1]\n"
-    "       keldorin-import room INPUT OUTDIR [--scale S | --fit] [--up AXIS]\n"
-    "AXIS is x, y or z with an optional sign (+y, -z); T0 and T1 are seconds into the clip.\n";
+    "                       [--range T0 T1] [--texture FILE] [COMMON]\n"
+    "       keldorin-import room INPUT OUTDIR [ROOM OPTIONS] [--up AXIS] [COMMON]\n"
+    "       keldorin-import --help\n"
+    "COMMON: [--matte RRGGBB] [--textures DIR]... [--time-limit S] [--memory-limit MB]\n"
+    "AXIS is x, y or z with an optional sign (+y, -z); T0 and T1 are seconds into the clip.\n"
+    "OUTDIR is replaced as a whole when the import succeeds (files of your own in it are kept) and left as it\n"
+    "was when it fails. --matte is the colour transparent pixels of a picture are laid over (default: the mean\n"
+    "of its opaque pixels). --textures names a folder to look for pictures in after the model's own ones. The\n"
+    "file is read in a process of its own, given up after S seconds (120) or MB megabytes (4096).\n";
 
 int Usage(const std::string& why)
 {
-    std::fprintf(stderr, "keldorin-import: %s\n%s", why.c_str(), kUsage);
+    std::fprintf(stderr, "keldorin-import: %s\n%s%s", why.c_str(), kUsage, kRoomUsage);
     return 2;
 }
 
@@ -51,9 +62,14 @@ bool Number(const std::string& text, double& value)
 
 struct TArgs {
     std::string kind, input, outDir, clip;
-    std::string up, front;
-    double height = 14, scale = 1, t0 = 0, t1 = 0;
-    bool fit = false, scaleGiven = false, range = false;
+    std::string up, front, texture;
+    std::vector<std::string> textureDirs;
+    double height = 14, t0 = 0, t1 = 0;
+    TGuardLimits limits;
+    bool matteGiven = false;
+    unsigned char matte[3] = {0, 0, 0};
+    bool range = false;
+    TRoomArgs room;
 };
 
 // Empty on success, else what is wrong.
@@ -85,17 +101,27 @@ std::string Parse(int argc, char** argv, TArgs& a)
             if (!next(v) || !next(v2) || !Number(v, a.t0) || !Number(v2, a.t1) || a.t1 <= a.t0)
                 return "--range needs two times in seconds, the second later";
             a.range = true;
-        } else if (!ch && o == "--scale") {
-            if (!next(v) || !Number(v, a.scale) || a.scale <= 0) return "--scale needs a positive number";
-            a.scaleGiven = true;
-        } else if (!ch && o == "--fit") {
-            a.fit = true;
+        } else if (!ch && RoomOption(argc, argv, i, a.room, v)) {
+            if (!v.empty()) return v;
+        } else if (ch && o == "--texture") {
+            if (!next(a.texture)) return "--texture needs a picture file";
+        } else if (o == "--textures") {
+            if (!next(v) || !std::filesystem::is_directory(v)) return "--textures needs a folder that exists";
+            a.textureDirs.push_back(v);
+        } else if (o == "--matte") {
+            if (!next(v) || !ParseColour(v, a.matte)) return "--matte needs a colour, RRGGBB in hex or R,G,B";
+            a.matteGiven = true;
+        } else if (o == "--time-limit") {
+            if (!next(v) || !Number(v, a.limits.seconds) || a.limits.seconds <= 0)
+                return "--time-limit needs a positive number of seconds";
+        } else if (o == "--memory-limit") {
+            if (!next(v) || !Number(v, a.limits.memoryMb) || a.limits.memoryMb <= 0)
+                return "--memory-limit needs a positive number of megabytes";
         } else {
             return "unknown option \"" + o + "\" for " + a.kind;
         }
     }
-    if (a.fit && a.scaleGiven) return "--scale and --fit exclude each other";
-    return "";
+    return ch ? "" : RoomOptionsAgree(a.room);
 }
 
 // The file's axes as the command line and the format's habits give them.
@@ -117,7 +143,27 @@ std::string Axes(const TArgs& a, const aiScene& scene, TDVec& up, TDVec& front)
     return "";
 }
 
-int Character(const TArgs& a, const aiScene& scene)
+TTextureSet Textures(const TArgs& a)
+{
+    TTextureSet textures;
+    textures.inputDir = std::filesystem::path(a.input).parent_path().string();
+    textures.extraDirs = a.textureDirs;
+    textures.matteGiven = a.matteGiven;
+    for (int c = 0; c < 3; ++c) textures.matte[c] = a.matte[c];
+    return textures;
+}
+
+TImportRecord Record(const TArgs& a)
+{
+    TImportRecord record;
+    std::error_code ec;
+    const std::filesystem::path source = std::filesystem::absolute(a.input, ec);
+    RecordText(record, "kind", a.kind);
+    RecordText(record, "source", ec ? a.input : source.lexically_normal().string());
+    return record;
+}
+
+int Character(const TArgs& a, const TOutputPlan& plan, const aiScene& scene)
 {
     TCharacterOptions opt;
     opt.clip = a.clip;
@@ -127,13 +173,17 @@ int Character(const TArgs& a, const aiScene& scene)
     opt.rangeEnd = a.t1;
     const std::string bad = Axes(a, scene, opt.up, opt.front);
     if (!bad.empty()) return Usage(bad);
-    TTextureSet textures;
-    textures.inputDir = std::filesystem::path(a.input).parent_path().string();
+    TTextureSet textures = Textures(a);
     TModel model{};
     TCharacterReport r;
     std::string error;
     if (!ImportCharacter(scene, opt, textures, model, r, error)) return Fail(a.input, error);
-    if (!WriteOutput(a.outDir, "characteranimation.nft", model, true, textures, error)) return Fail(a.input, error);
+    TImportRecord record = Record(a);
+    RecordText(record, "up", AxisName(opt.up));
+    RecordText(record, "front", AxisName(opt.front));
+    RecordText(record, "clip", r.clipName.empty() ? "-" : r.clipName);
+    RecordNumbers(record, "height", {opt.height});
+    if (!WriteOutput(plan, "characteranimation.nft", model, true, textures, record, error)) return Fail(a.input, error);
 
     std::printf("%s -> %s/characteranimation.nft: %zu vertices, %zu faces, %d nodes and %d skin nodes, %zu textures\n",
                 a.input.c_str(), a.outDir.c_str(), model.verts.size(), model.faces.size(), r.boneNodes, r.skinNodes,
@@ -162,38 +212,48 @@ int Character(const TArgs& a, const aiScene& scene)
     return 0;
 }
 
-int Room(const TArgs& a, const aiScene& scene)
+int Room(const TArgs& a, const TOutputPlan& plan, const aiScene& scene)
 {
-    TRoomOptions opt;
-    opt.scale = a.scale;
-    opt.fit = a.fit;
-    const std::string bad = Axes(a, scene, opt.up, opt.front);
+    TRoomArgs room = a.room;
+    const std::string bad = Axes(a, scene, room.opt.up, room.opt.front);
     if (!bad.empty()) return Usage(bad);
-    TTextureSet textures;
-    textures.inputDir = std::filesystem::path(a.input).parent_path().string();
-    TModel model{};
-    std::string error;
-    if (!ImportRoom(scene, opt, textures, model, error)) return Fail(a.input, error);
-    if (!WriteOutput(a.outDir, "model.nft", model, false, textures, error)) return Fail(a.input, error);
-    std::printf("%s -> %s/model.nft: %zu vertices, %zu faces, %zu textures; up %s\n", a.input.c_str(),
-                a.outDir.c_str(), model.verts.size(), model.faces.size(), textures.images.size(),
-                AxisName(opt.up).c_str());
-    for (const std::string& note : RoomNotes(model)) std::printf("note: %s\n", note.c_str());
-    return 0;
+    TTextureSet textures = Textures(a);
+    return RoomConvert(room, a.input, a.outDir, plan, scene, textures, Record(a));
+}
+
+// Everything after the command line, in the guarded child process.
+int Convert(const TArgs& a, const TOutputPlan& plan)
+{
+    try {
+        Assimp::Importer importer;
+        std::string error;
+        const aiScene* scene = ReadScene(importer, a.input, a.kind == "character", error);
+        GuardReadDone();
+        if (!scene) return Fail(a.input, error);
+        return a.kind == "character" ? Character(a, plan, *scene) : Room(a, plan, *scene);
+    } catch (const std::exception& e) {
+        std::error_code ec;
+        std::filesystem::remove_all(plan.staging, ec);
+        return Fail(a.input, std::string("unexpected error: ") + e.what());
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::printf("%s%s", kUsage, kRoomUsage);
+            return 0;
+        }
     TArgs a;
     const std::string bad = Parse(argc, argv, a);
     if (!bad.empty()) return Usage(bad);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(a.input, ec)) return Fail(a.input, "no such file");
-    Assimp::Importer importer;
+    TOutputPlan plan;
     std::string error;
-    const aiScene* scene = ReadScene(importer, a.input, a.kind == "character", error);
-    if (!scene) return Fail(a.input, error);
-    return a.kind == "character" ? Character(a, *scene) : Room(a, *scene);
+    if (!PlanOutput(a.outDir, plan, error)) return Fail(a.input, error);
+    return RunGuarded(a.input, a.limits, [&] { return Convert(a, plan); }, plan.staging);
 }

@@ -5,7 +5,9 @@
 // walker is pushed, green where it stands, shaded by its ground), overview.png (all twenty
 // at half size, labelled) and summary.txt (the ten levels and what each sees). The start
 // point (0, 0) is a yellow cross. P is the probe height of ground following, half the
-// character's height (7 for a 14-unit character).
+// character's height (7 for a 14-unit character). The pictures are made in a folder beside
+// OUTDIR and moved into it at the end: a refusal or a failed write leaves OUTDIR as it was,
+// and every write is checked (exit status 1 when one fails).
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -15,7 +17,6 @@
 #include <vector>
 
 #include <stb/stb_easy_font.h>
-#include <stb/stb_image_write.h>
 
 #include "collide/capture.h"
 #include "collide/heightfield.h"
@@ -23,6 +24,7 @@
 #include "platform/numconv.h"
 #include "tools/layers/layermaps.h"
 #include "tools/offscreen/offscreen_gl.h"
+#include "tools/offscreen/picturefile.h"
 
 namespace {
 
@@ -32,10 +34,18 @@ constexpr int kThumb = kPictureSize / 2;
 constexpr int kSheetColumns = 5;
 
 bool WritePng(const fs::path& path, int w, int h, const std::vector<uint8_t>& rgb) {
-    if (stbi_write_png(path.string().c_str(), w, h, 3, rgb.data(), w * 3)) return true;
-    std::fprintf(stderr, "keldorin-layers: cannot write %s\n", path.string().c_str());
-    return false;
+    return WritePngFile(path.string(), w, h, rgb);
 }
+
+const char kUsage[] =
+    "usage: keldorin-layers ROOMDIR OUTDIR [--probe P]\n"
+    "  The room ROOMDIR/model.nft as the program's collision sees it: the start-up capture run\n"
+    "  offscreen, written into OUTDIR as layer-K.png (the ten height-field layers, height as shade,\n"
+    "  magenta where nothing lies below), walk-K.png (red where a walker is pushed, green where it\n"
+    "  stands), overview.png (all twenty, labelled) and summary.txt. The start (0, 0) is a yellow cross.\n"
+    "  --probe P  half the character's height, above 0 (default 7, for our 14-unit character)\n"
+    "  Exit status 0 when everything was written, 1 when a write failed, 2 for a wrong command line\n"
+    "  or a folder without model.nft; OUTDIR is left as it was unless everything was written.\n";
 
 // Text drawn into a picture from stb_easy_font's quads, twice the font's size.
 void Label(std::vector<uint8_t>& rgb, int width, int height, int x, int y, const std::string& text) {
@@ -74,10 +84,15 @@ std::string Fmt(const char* format, double a, double b = 0, double c = 0) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& a : args)
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
     float probe = 7;
     if (args.size() == 4 && args[2] == "--probe" && TryStrToFloat(args[3], probe) && probe > 0) args.resize(2);
     if (args.size() != 2) {
-        std::fprintf(stderr, "usage: keldorin-layers ROOMDIR OUTDIR [--probe P]   (P above 0, half the character's height)\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     // The program's reader ends the process with a message box on a file it cannot read;
@@ -86,9 +101,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "keldorin-layers: %s holds no model.nft\n", args[0].c_str());
         return 2;
     }
-    const fs::path out = args[1];
-    std::error_code ec;
-    fs::create_directories(out, ec);
     if (!OffscreenGLInit(640, 480)) return 1;
 
     // The game's render state for the capture: depth test less-or-equal, culling off.
@@ -102,6 +114,11 @@ int main(int argc, char** argv) {
     CaptureRoom(room);
     BuildPushKernel(PushKernel, 16);
     const float low = room.minZ, high = room.minZ + room.height;
+    // Only now that the room is read and captured: a room the reader refuses ends the
+    // process before anything is made.
+    const std::string stage = StageFolder(args[1]);
+    if (stage.empty()) return 1;
+    const fs::path out = stage;
 
     const int sheetW = kSheetColumns * kThumb, sheetH = 4 * kThumb;
     std::vector<uint8_t> sheet(static_cast<size_t>(sheetW) * sheetH * 3, 0), rgb;
@@ -142,9 +159,13 @@ int main(int argc, char** argv) {
                    (CollidePasses > 1 ? Fmt(", pushed to (%.4g, %.4g)", x, y) : std::string(", not pushed")) + "\n";
     }
     ok = WritePng(out / "overview.png", sheetW, sheetH, sheet) && ok;
-    FILE* f = std::fopen((out / "summary.txt").string().c_str(), "w");
-    if (!f || std::fputs(summary.c_str(), f) < 0) ok = false;
-    if (f) std::fclose(f);
+    ok = WriteTextFile((out / "summary.txt").string(), summary) && ok;
+    if (ok) ok = CommitFolder(stage, args[1]);
+    else DropFolder(stage);
+    if (!ok) {
+        std::fprintf(stderr, "keldorin-layers: not every file could be written; %s is left as it was\n", args[1].c_str());
+        return 1;
+    }
     std::fputs(summary.c_str(), stdout);
     // The context lives until the process ends: terminating EGL would unload Mesa's driver
     // first, and the allocations it keeps for the process would then look like our leaks.

@@ -6,6 +6,9 @@
 
 #include <cstdio>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 static EGLDisplay display = EGL_NO_DISPLAY;
 static EGLSurface surface = EGL_NO_SURFACE;
@@ -22,8 +25,24 @@ static EGLDisplay OpenDisplay() {
     return eglGetDisplay(EGL_DEFAULT_DISPLAY);
 }
 
+// llvmpipe bins every frame into 64 KB blocks from the heap (about 30 MB for the café at
+// 640 x 480) and frees them all once the frame is drawn. glibc returns the top of its heap to
+// the system whenever more than its trim threshold lies free there; that threshold follows
+// twice the largest mmapped block freed so far, which is whatever the process happened to
+// free before: about 1 MB after the batched capture, 2 MB after the plain one. Each frame
+// then gives its blocks back tens of times and faults fresh pages in again, and draws cost
+// 2 to 4 times as much. Fixed thresholds above a frame's need stop that, whatever ran first.
+static void KeepFrameMemory() {
+#ifdef __GLIBC__
+    // Either setting turns glibc's moving thresholds off; the mmap one at glibc's upper limit.
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(4 * 1024 * 1024 * sizeof(long)));
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}
+
 bool OffscreenGLInit(int width, int height) {
     if (context != EGL_NO_CONTEXT) return true;
+    KeepFrameMemory();
     display = OpenDisplay();
     EGLint major = 0, minor = 0;
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {

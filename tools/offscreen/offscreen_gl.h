@@ -6,6 +6,9 @@
 // 24-bit depth buffer. It logs what it asked for and what it got, once, to standard error.
 // Returns false (and says why) when no context can be made. OffscreenGLShutdown releases
 // it. One context per process; calling Init again while one is current does nothing.
+// Init also fixes glibc's heap thresholds for the process, so that the renderer's per-frame
+// memory stays mapped between frames (see offscreen_gl.cpp): draws then cost the same
+// whatever the process did before, the batched capture included.
 #pragma once
 
 bool OffscreenGLInit(int width = 640, int height = 480);
