@@ -18,6 +18,7 @@ endforeach()
 
 # Rooms the tests write themselves, captured and walked by the program's own collision code.
 target_sources(tools_import_room_walk_test PRIVATE roomfiles.cpp)
+target_compile_definitions(tools_import_room_walk_test PRIVATE KELDORIN_BLENDER_ROOM="${CMAKE_CURRENT_LIST_DIR}/blender/room")
 target_link_libraries(tools_import_room_walk_test PRIVATE kd_collide)
 
 # The real program on an imported room and character, in an X server of its own.

@@ -112,7 +112,7 @@ void PrintLevels(const TModel& m, bool guides)
         bool any = false;
         for (const TServedFloor& s : served)
             if (s.layer == k && levels[k] > s.floor.z + 1 + kWalkProbe) {
-                std::printf("%s floor at %.2f (area %.4g)", any ? "," : "", s.floor.z, s.floor.area);
+                std::printf("%s floor at %.2f (area %.4g)", any ? "," : "", Tidy(s.floor.z), s.floor.area);
                 any = true;
             }
         std::printf("%s\n", any ? "" : " no floor");
@@ -188,7 +188,7 @@ int RoomConvert(const TRoomArgs& a, const std::string& input, const std::string&
     TRoomReport r;
     std::string error;
     if (!ImportRoom(scene, a.opt, textures, model, r, error)) return Fail(input, error);
-    r.units = a.opt.units.empty() ? FormatUnits(input) : a.opt.units;
+    r.units = a.opt.units.empty() ? FormatUnits(input, scene) : a.opt.units;
     if (r.units.empty()) r.units = "none";
     r.metresPerUnit = MetresPer(r.units);
     RecordText(record, "units", r.units);

@@ -143,11 +143,19 @@ double MetresPer(const std::string& units)
     return 0;
 }
 
-std::string FormatUnits(const std::string& path)
+std::string FormatUnits(const std::string& path, const aiScene& scene)
 {
     const size_t dot = path.rfind('.');
     const std::string ext = dot == std::string::npos ? "" : Lower(path.substr(dot + 1));
-    return ext == "gltf" || ext == "glb" ? "m" : "";
+    if (ext == "gltf" || ext == "glb" || ext == "dae") return "m";
+    double cm = 0;
+    float cmf = 0;
+    if (ext == "fbx" && scene.mMetaData) {
+        if (!scene.mMetaData->Get("UnitScaleFactor", cm) && scene.mMetaData->Get("UnitScaleFactor", cmf)) cm = cmf;
+        for (const char* units : {"m", "cm", "in", "ft"})
+            if (std::fabs(cm / 100 - MetresPer(units)) < 1e-6 * MetresPer(units)) return units;
+    }
+    return "";
 }
 
 bool FloorUnder(const TModel& model, float x, float y, float& z)

@@ -77,8 +77,10 @@ struct TRoomReport {
 bool ImportRoom(const aiScene& scene, const TRoomOptions& options, TTextureSet& textures, TModel& model,
                 TRoomReport& report, std::string& error);
 
-// The file's unit where the format defines one (glTF is in metres), else empty.
-std::string FormatUnits(const std::string& path);
+// The file's unit where the format defines one, else empty: glTF is in metres, COLLADA
+// arrives in metres (the library applies the file's unit), FBX states its centimetres per
+// unit (UnitScaleFactor).
+std::string FormatUnits(const std::string& path, const aiScene& scene);
 // Metres per unit for "m", "cm", "in" and "ft"; 0 for anything else.
 double MetresPer(const std::string& units);
 
