@@ -132,8 +132,11 @@ const TWalkCase kWalks[] = {
      {"two-sided: 9 faces doubled", "on the floor --fit found under the plan's middle",
       "the file's point (0, 3, 0) is at (0, 0, 0)", "lies 23.33 above the room's lowest upward face",
       "warning: the start stands on a face that has faces below it, down to z = -23.33 (a roof, a table or an upper "
-      "storey?); --start X Y Z"},
+      "storey?); --start X Y Z puts the start where you mean it (--start -3.33333 0 -5.33333 is on the room's lowest "
+      "floor)"},
      {"note:"}, 18, 9, {0, 3, 0}, 14 / 1.8, 0, 0, false},
+    {"NoFloorSuggestedStart", HouseOnYard, "collada", "dae", "--units m --start -3.33333 0 -5.33333 --two-sided",
+     {"it lies 0 above"}, {"warning:", "note:"}, 18, 9, {-3.33333f, 0, -5.33333f}, 14 / 1.8, 1, 0, false},
     {"NoFloorStartGiven", HouseOnYard, "collada", "dae", "--units m --start 7 0 0 --two-sided",
      {"the file's point (7, 0, 0) is at (0, 0, 0); it lies 0 above"}, {"warning:", "note:"}, 18, 9, {7, 0, 0},
      14 / 1.8, 1, -3 * kPerMetre + 2, false},
@@ -436,6 +439,41 @@ TEST(LevelGuides, PutOneOfTheTenLevelsAtTheHeightAsked)
     }
     double lo = 0, hi = 1;
     EXPECT_FALSE(GuideRange(std::nan(""), lo, hi));
+}
+
+}  // namespace
+
+namespace {
+
+// What the room options refuse, each with the message that says why and nothing written.
+TEST(RoomOptions, RefuseWhatCannotBeDone)
+{
+    struct TCase {
+        const char* args;
+        int status;
+        const char* says;
+    };
+    const TCase cases[] = {
+        {"--drop Flor", 1, "--drop Flor: no part of the file has that name; the parts are \"Floor\", \"Walls\", \"Roof\""},
+        {"--drop Floor --drop Walls --drop Roof", 1, "--drop leaves nothing of the file"},
+        {"--level 3 --level 4", 2, "--level is given once"},
+        {"--level high", 2, "--level needs a height"},
+        {"--units yd", 2, "--units takes m, cm, in or ft"},
+        {"--units m --scale 2", 2, "--scale and --units exclude each other"},
+        {"--fit --scale 2", 2, "--scale and --fit exclude each other"},
+        {"--start 1 2", 2, "--start needs three numbers"},
+        {"--start 1 2 nan", 2, "--start needs three numbers"},
+        {"--drop", 2, "--drop needs the name of a part"},
+    };
+    TTempDir src, dir;
+    std::string error;
+    ASSERT_TRUE(WriteRoom(ClosedHouse(), "gltf2", src.path + "/house.gltf", error)) << error;
+    for (const TCase& c : cases) {
+        const TRun run = RunImport("room " + src.path + "/house.gltf " + dir.path + "/out " + c.args);
+        EXPECT_EQ(run.status, c.status) << c.args;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args << ": " << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.path + "/out")) << c.args;
+    }
 }
 
 }  // namespace

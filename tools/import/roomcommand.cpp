@@ -28,7 +28,6 @@ constexpr double kCharacterUnits = 14;
 constexpr double kShortPerson = 0.5, kTallPerson = 5;  // metres
 constexpr size_t kPartsShown = 6;
 constexpr size_t kFloorsShown = 6;
-constexpr double kFloorShare = 0.05;  // floors smaller than this share of the largest get no advice
 
 int Fail(const std::string& input, const std::string& why)
 {
@@ -85,16 +84,23 @@ void PrintScale(const TRoomReport& r)
 
 void PrintStart(const TRoomReport& r)
 {
+    std::string offer;
+    if (r.hasSuggestion) {
+        char text[200];
+        std::snprintf(text, sizeof text, " (--start %.6g %.6g %.6g is on the room's lowest floor)", Tidy(r.suggestion.x),
+                      Tidy(r.suggestion.y), Tidy(r.suggestion.z));
+        offer = text;
+    }
     std::printf("start: the file's point (%.6g, %.6g, %.6g) is at (0, 0, 0)%s", r.start.x, r.start.y, r.start.z,
                 r.startFound ? ", on the floor --fit found under the plan's middle" : "");
     if (r.floorUnderStart)
         std::printf("; it lies %.4g above the room's lowest upward face\n", Tidy(r.aboveLowestFloor));
     else
-        std::printf("; no face looks up under it\n");
+        std::printf("; no face looks up under it%s\n", offer.c_str());
     if (r.below)
         std::printf("warning: the start stands on a face that has faces below it, down to z = %.4g (a roof, a table or "
-                    "an upper storey?); --start X Y Z puts the start where you mean it\n",
-                    r.belowZ);
+                    "an upper storey?); --start X Y Z puts the start where you mean it%s\n",
+                    r.belowZ, offer.c_str());
 }
 
 void PrintLevels(const TModel& m, bool guides)
@@ -167,6 +173,7 @@ bool RoomOption(int argc, char** argv, int& i, TRoomArgs& a, std::string& why)
         o.drop.push_back(v);
     } else if (w == "--level") {
         if (!next(v) || !Number(v, o.level)) why = "--level needs a height";
+        if (o.hasLevel) why = "--level is given once: the guides place one level";
         o.hasLevel = true;
     } else {
         return false;
