@@ -359,9 +359,16 @@ void WriteText(const std::string& path, const std::string& text)
     f << text;
 }
 
+// Reading a model back makes its textures: these need a context of their own when ctest
+// runs them alone.
+class RoomRead : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(OffscreenGLInit(640, 480)); }
+};
+
 // A floor whose picture lies in a folder of its own: found only with --textures; without it
 // the faces stay untextured (not coloured: the material names a picture) with a warning.
-TEST(RoomTextures, AreLookedForInTheFoldersGiven)
+TEST_F(RoomRead, TexturesAreLookedForInTheFoldersGiven)
 {
     TTempDir src, dir;
     WriteText(src.path + "/floor.obj",
@@ -396,7 +403,7 @@ TEST(RoomTextures, AreLookedForInTheFoldersGiven)
 
 // The library's own complaints arrive: an AC3D room cut off inside its second object still
 // imports its first (status 0), and says that the file ended early.
-TEST(RoomWarnings, FromTheLibraryArePrinted)
+TEST_F(RoomRead, WarningsOfTheLibraryArePrinted)
 {
     TTempDir src, dir;
     WriteText(src.path + "/cut.ac",
