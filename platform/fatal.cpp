@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/winapi.h"
 
 std::string InOutErrorText(int code) {
     switch (code) {
@@ -36,6 +35,45 @@ std::string FatalReportText(const std::string& kind, const std::string& module, 
     return "Exception " + kind + " in module " + module + " at " + where + ".\n" + message + ending;
 }
 
+namespace {
+
+BOOL CALLBACK HideWindow(HWND wnd, LPARAM hidden) {
+    ShowWindow(wnd, SW_HIDE);
+    ++*reinterpret_cast<int*>(hidden);
+    return TRUE;
+}
+
+bool SameMode(const DEVMODEA& a, const DEVMODEA& b) {
+    return a.dmPelsWidth == b.dmPelsWidth && a.dmPelsHeight == b.dmPelsHeight && a.dmBitsPerPel == b.dmBitsPerPel &&
+           a.dmDisplayFrequency == b.dmDisplayFrequency;
+}
+
+// The display's own mode back, when the program's is in force: no mode set anew otherwise.
+void PutDisplayModeBack() {
+    DEVMODEA now = {}, own = {};
+    now.dmSize = own.dmSize = sizeof(DEVMODEA);
+    if (EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &now) &&
+        EnumDisplaySettingsA(nullptr, ENUM_REGISTRY_SETTINGS, &own) && SameMode(now, own))
+        return;
+    ChangeDisplaySettingsA(nullptr, 0);
+}
+
+}  // namespace
+
+int ShowFatalBox(const char* text, const char* caption, UINT type) {
+    int hidden = 0;
+    EnumThreadWindows(GetCurrentThreadId(), HideWindow, reinterpret_cast<LPARAM>(&hidden));
+    // The program changes the mode and hides the cursor only while it has a window (and puts
+    // both back when an opening fails): without one there is nothing to undo.
+    if (hidden > 0) {
+        PutDisplayModeBack();
+        // The cursor's display count back to shown, however often it was hidden.
+        for (int i = 0; i < 256 && ShowCursor(TRUE) < 0; ++i) {
+        }
+    }
+    return MessageBoxA(nullptr, text, caption, type);
+}
+
 void EndAfterLoadError() {
 #ifdef KELDORIN_FATAL_THROWS
     throw TLoadErrorEnd{};
@@ -49,6 +87,6 @@ void RaiseFatal(const std::string& kind, const std::string& message) {
     // that gave up (StrToInt, StrToFloat, Malformed), not the reader's own call of it.
     const void* address = __builtin_extract_return_addr(__builtin_return_address(0));
     std::string text = FatalReportText(kind, ProgramFileName(), address, message);
-    MessageBoxA(nullptr, text.c_str(), "Application Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    ShowFatalBox(text.c_str(), "Application Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
     EndAfterLoadError();
 }

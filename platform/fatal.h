@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/winapi.h"
+
 // The message of an operating-system error code: 2 "File not found", 3 "Invalid filename",
 // 4 "Too many open files", 5 "File access denied", 100 "Read beyond end of file", 101 "Disk
 // full", 106 "Invalid numeric input", otherwise "I/O error <code>".
@@ -27,7 +29,13 @@ struct TLoadErrorEnd {};
 // process.
 [[noreturn]] void EndAfterLoadError();
 
+// Shows a box after which the program ends. First, when the program has windows, they are
+// hidden, the display's own mode comes back (when the program's is in force) and the cursor
+// is shown: a topmost fullscreen window would hide the box, and the user would answer it
+// blind on a display left in the program's mode.
+int ShowFatalBox(const char* text, const char* caption, UINT type);
+
 // Shows the report (kind "EInOutError" for files, "EConvertError" for numbers) in a
-// task-modal error box captioned "Application Error", then EndAfterLoadError. The address
+// task-modal error box captioned "Application Error" (ShowFatalBox), then EndAfterLoadError. The address
 // reported is RaiseFatal's return address, in the function that called it.
 [[noreturn]] void RaiseFatal(const std::string& kind, const std::string& message);

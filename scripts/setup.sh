@@ -12,8 +12,9 @@ packages=(
   imagemagick locales libstb-dev libgif-dev
   libassimp-dev assimp-testmodels
   xvfb xdotool x11-utils x11-xserver-utils openbox wmctrl
+  lintian appstream man-db
 )
-windows_packages=(g++-mingw-w64-i686 wine wine32:i386 wine64 libgl1:i386 libgl1-mesa-dri:i386 zip)
+windows_packages=(g++-mingw-w64-i686 wine wine32:i386 wine64 libgl1:i386 libgl1-mesa-dri:i386 zip nsis)
 
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive

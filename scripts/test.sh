@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the normal build with the end-to-end tests, every
-# test once more under AddressSanitizer and UBSan (the real program's end-to-end tests
-# included), the readers' fuzzing, and the Windows build under Wine.
+# Builds everything and runs every test: the normal build with the end-to-end tests, the
+# Debian package installed, started and removed, every test once more under AddressSanitizer
+# and UBSan (the real program's end-to-end tests included), the readers' fuzzing, and the
+# Windows build and its installer under Wine.
 #
 # The Windows part needs about 5 GB of disk. When it cannot run, this script says so in its
 # last line and ends with status 1, unless KELDORIN_SKIP_WINDOWS=1 asks to leave it out.
@@ -16,6 +17,10 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 echo "== tests"
 ctest --preset default -j "$jobs"
+
+echo "== the Debian package: lintian, installed, started from its menu entry, removed"
+cmake --build --preset default --target package >/dev/null
+bash tests/packaging/deb_test.sh "$(ls build/package/keldorin_*.deb)"
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null

@@ -6,9 +6,12 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/linux/winlayer.h"
 
 namespace {
 
@@ -37,6 +40,19 @@ bool Named(const char* variable) {
 }
 
 bool HasDisplay() { return Named("DISPLAY") || Named("WAYLAND_DISPLAY"); }
+
+// A question needs someone to answer it, and a program asking one has windows to show next:
+// with no display at all (none named, or none that SDL can reach) there is nobody to ask and
+// nothing to show on, and the program ends at once, saying why.
+[[noreturn]] void EndWithoutDisplay() {
+    const char* named = std::getenv("DISPLAY");
+    if (named != nullptr && named[0] != '\0')
+        std::fprintf(stderr, "%s: no display: cannot reach the X display \"%s\"\n", program_invocation_short_name,
+                     named);
+    else
+        std::fprintf(stderr, "%s: no display: DISPLAY is not set\n", program_invocation_short_name);
+    std::exit(1);
+}
 
 }  // namespace
 
@@ -76,7 +92,9 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
         showingBox = false;
     }
     if (shown != 0) {
-        // No display to show a box on: the message still reaches whoever started us.
+        if (buttonCount == 2 && !VideoDriverAsked() && !EnsureVideo()) EndWithoutDisplay();
+        // No box could be shown (no display, or SDL_VIDEODRIVER asked for one that shows
+        // nothing): the message still reaches whoever started us.
         std::fprintf(stderr, "%s: %s\n", caption, text);
         std::fflush(stderr);
         return 0;

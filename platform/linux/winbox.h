@@ -3,7 +3,10 @@
 // MessageBoxA shows a box with SDL's message box (the nearest icon flag; SDL has error,
 // warning and information only). In the Yes/No question Return answers Yes, the default
 // button, and Escape answers No. When no box can be shown (no display), it writes
-// "Caption: text" to standard error and returns as a failed box would: 0. SDL shows the box
+// "Caption: text" to standard error and returns as a failed box would: 0. A Yes/No question
+// with no display at all, where SDL_VIDEODRIVER asks for no driver of its own (the tests ask
+// for SDL's offscreen one), ends the process with status 1 and "no display" on standard
+// error: there is nobody to answer it and nothing to show a window on afterwards. SDL shows the box
 // from a forked process of its own; that process ends when the program ends, however it
 // ends, so no box outlives the program that asked.
 #pragma once

@@ -41,8 +41,12 @@ struct HGLRC__ {
     HWND wnd;
 };
 
+// Whether SDL_VIDEODRIVER names the video driver to use (the tests ask for SDL's offscreen
+// one, which shows nothing).
+bool VideoDriverAsked();
 // Starts SDL's video once, without SDL's signal handlers (so SIGINT and SIGTERM end the
-// process as they do elsewhere).
+// process as they do elsewhere). It fails without a display: SDL's offscreen and dummy
+// drivers, which show nothing, count only when SDL_VIDEODRIVER asks for them.
 bool EnsureVideo();
 // Whether the handle names a window that exists now.
 bool IsLiveWindow(HWND wnd);
@@ -59,5 +63,8 @@ LPARAM RememberSize(HWND wnd, int kind, int width, int height);
 // Queues WM_SIZE for a window when its kind or client size differs from the latest one.
 void QueueSizeIfChanged(HWND wnd, int kind, int width, int height);
 LRESULT SendToWindow(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
+// While the program's display mode is in force: a display guard that has ended on its own
+// is replaced (winguard.cpp). Cheap; the message functions call it at every pass.
+void KeepDisplayGuard();
 // Frame sizes that AdjustWindowRectEx adds and CreateWindowExA takes off for a style.
 void FrameInsets(DWORD style, int* left, int* top, int* right, int* bottom);

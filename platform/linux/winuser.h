@@ -224,6 +224,8 @@ static_assert(sizeof(DEVMODEA) == 156, "the display-mode record is 156 bytes");
 
 // Display modes.
 #define ENUM_CURRENT_SETTINGS (static_cast<DWORD>(-1))
+// The display's own mode: the one from before the program changed it.
+#define ENUM_REGISTRY_SETTINGS (static_cast<DWORD>(-2))
 #define DM_BITSPERPEL 0x00040000u
 #define DM_PELSWIDTH 0x00080000u
 #define DM_PELSHEIGHT 0x00100000u
@@ -241,6 +243,11 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 BOOL DestroyWindow(HWND wnd);
 BOOL ShowWindow(HWND wnd, int command);
+// Every window of the program (it has one thread), oldest first, until the procedure
+// answers FALSE.
+typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
+BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam);
+DWORD GetCurrentThreadId();
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
 LONG_PTR GetWindowLongA(HWND wnd, int index);
 LONG_PTR SetWindowLongA(HWND wnd, int index, LONG_PTR value);

@@ -1,9 +1,12 @@
 // Window classes and windows on SDL2: creation, showing, destruction, user data, device context.
 #include <SDL.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/linux/winlayer.h"
@@ -34,7 +37,16 @@ ClassRecord* FindClass(LPCSTR name) {
     return nullptr;
 }
 
+bool ShowsNothing(const char* driver) {
+    return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 }  // namespace
+
+bool VideoDriverAsked() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver != nullptr && driver[0] != '\0';
+}
 
 bool EnsureVideo() {
     if (videoState == 0) {
@@ -44,11 +56,17 @@ bool EnsureVideo() {
         // A fullscreen window stays in its mode when the focus goes elsewhere, as on Windows.
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-            videoState = 1;
-        } else {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
             videoState = -1;
+        } else if (!VideoDriverAsked() && ShowsNothing(SDL_GetCurrentVideoDriver())) {
+            // With no display SDL falls back to a driver that shows nothing: a program would
+            // run there unseen, at full speed, until killed.
+            std::fprintf(stderr, "SDL video: no display (SDL found only its %s driver)\n", SDL_GetCurrentVideoDriver());
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            videoState = -1;
+        } else {
+            videoState = 1;
         }
     }
     return videoState == 1;
@@ -285,3 +303,16 @@ int ShowCursor(BOOL show) {
 }
 
 std::vector<HWND>& LayerWindows() { return windows; }
+
+DWORD GetCurrentThreadId() { return static_cast<DWORD>(gettid()); }
+
+BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam) {
+    // Windows live on the thread that made them: the program's main thread, whose id is the
+    // process's.
+    if (proc == nullptr || threadId != static_cast<DWORD>(getpid())) return FALSE;
+    // A copy: the procedure may destroy windows.
+    const std::vector<HWND> now = windows;
+    for (HWND w : now)
+        if (IsLiveWindow(w) && !proc(w, lParam)) break;
+    return TRUE;
+}

@@ -554,7 +554,7 @@ TEST(ImportCharacterAxes, AreFoundFromTheWalkWhereTheFileStatesNone)
     }
 }
 
-TEST(ImportCharacterTexture, AGivenPictureSkinsTheMeshByItsOwnCoordinates)
+TEST_F(ImportFixture, AGivenPictureSkinsTheMeshByItsOwnCoordinates)
 {
     TTempDir dir;
     Write(dir.path + "/skin.tga", Tga({{200, 10, 10, 255}, {10, 200, 10, 255}, {10, 10, 200, 255}, {9, 9, 9, 255}}));
