@@ -31,6 +31,9 @@ extern uint8_t CaptureStart;
 // Levels of layer 0 and layer 9; the others lie evenly between.
 void SetCaptureRange(float low, float high);
 
+// The range of a room's capture: its least and greatest world y, each raised by 7.
+void SetCaptureRangeOf(const TModel& room);
+
 // One step of a sequence of 90 (10 layers x 3 tile rows x 3 tile columns, layer fastest):
 // with colour and depth cleared and the identity modelview loaded, BeginCaptureStep sets
 // the camera over the step's tile (and the projection and viewport at a sequence's
@@ -53,7 +56,3 @@ void CaptureSteps(TCaptureDraw draw, const void* context);
 // The whole start-up capture of a room, levels from its least and greatest y, each raised
 // by 7, as CaptureSteps runs it.
 void CaptureRoom(const TModel& room);
-
-// The same capture the plain way, DrawModelForCapture of every face at every step: the
-// reference CaptureRoom's layers must equal bit for bit.
-void CaptureRoomImmediate(const TModel& room);

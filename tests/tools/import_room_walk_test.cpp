@@ -28,6 +28,7 @@
 #include "tests/tools/import_support.h"
 #include "tests/tools/roomfiles.h"
 #include "tools/assetgen/bmpwriter.h"
+#include "tools/import/roomwalk.h"
 
 namespace {
 
@@ -69,12 +70,15 @@ TTestRoom HouseOnYard()
     return r;
 }
 
-// The house with a light's cone, 200 m long, 150 m off.
-TTestRoom HouseWithCone()
+// The house with a light's cones, 200 m long, 150 m off on either side.
+TTestRoom HouseWithCones()
 {
     TTestRoom r = House(1, kWall, true);
-    TQuad side{{{150, 0, -20}, {150, 0, 20}, {150, 200, 1}, {150, 200, -1}}};
-    r.parts.push_back({"LightCone", kCone, {side}});
+    for (const float x : {150.0f, -150.0f}) {
+        TQuad side{{{x, 0, -20}, {x, 0, 20}, {x, 200, 1}, {x, 200, -1}}};
+        if (x < 0) std::swap(side.p[1], side.p[3]);
+        r.parts.push_back({x > 0 ? "LightCone" : "LightCone.001", kCone, {side}});
+    }
     return r;
 }
 
@@ -103,6 +107,8 @@ struct TWalkCase {
     float ground;                      // what the walker finds at the start
     float wallX;                       // a walker here (y = 0) is pushed back toward x = 0; 0: none checked
     bool seenFromInside;               // the walls around the start face it
+    const char* committed = nullptr;   // a file of the Blender room instead of a built one
+    const char* units = nullptr;       // the unit import.txt records, when not plain from the case
 };
 
 void PrintTo(const TWalkCase& c, std::ostream* os) { *os << c.name; }
@@ -128,17 +134,27 @@ const TWalkCase kWalks[] = {
      {"two-sided: 9 faces doubled", "on the floor --fit found under the plan's middle",
       "the file's point (0, 3, 0) is at (0, 0, 0)", "lies 23.33 above the room's lowest upward face",
       "warning: the start stands on a face that has faces below it, down to z = -23.33 (a roof, a table or an upper "
-      "storey?); --start X Y Z"},
+      "storey?); --start X Y Z puts the start where you mean it (--start -3.33333 0 -5.33333 is on the room's lowest "
+      "floor)"},
      {"note:"}, 18, 9, {0, 3, 0}, 14 / 1.8, 0, 0, false},
+    {"NoFloorSuggestedStart", HouseOnYard, "collada", "dae", "--units m --start -3.33333 0 -5.33333 --two-sided",
+     {"it lies 0 above"}, {"warning:", "note:"}, 18, 9, {-3.33333f, 0, -5.33333f}, 14 / 1.8, 1, 0, false},
     {"NoFloorStartGiven", HouseOnYard, "collada", "dae", "--units m --start 7 0 0 --two-sided",
      {"the file's point (7, 0, 0) is at (0, 0, 0); it lies 0 above"}, {"warning:", "note:"}, 18, 9, {7, 0, 0},
      14 / 1.8, 1, -3 * kPerMetre + 2, false},
-    {"FarHelperSetsTheFit", HouseWithCone, "gltf2", "gltf", "--fit",
-     {"\"LightCone\": 0 x 40 x 200, 2 faces", "--drop \"LightCone\" leaves it out",
-      "the character is 7.28 m tall here", "warning: a 7.28 m person is a giant",
-      "note: no floor under the start point (0, 0)"},
-     {}, 24, 10, {73, 0, 0}, 148 / 77.0, 0, 0, false},
-    {"FarHelperDropped", HouseWithCone, "gltf2", "gltf", "--units m --fit --drop LightCone",
+    {"FarHelpersSetTheFit", HouseWithCones, "gltf2", "gltf", "--fit",
+     {"\"LightCone\": 0 x 40 x 200, 2 faces",
+      "warning: \"LightCone\", \"LightCone.001\" are 25 times the size of any other part and set the room's extent; "
+      "--drop \"LightCone\" --drop \"LightCone.001\" leaves them out",
+      "the character is 14.2 m tall here", "warning: a 14.2 m person is a giant"},
+     {"note:"}, 26, 10, {0, 0, 0}, 148 / 150.0, 0, 0, false},
+    {"FarHelperOneLeft", HouseWithCones, "gltf2", "gltf", "--units m --fit --drop LightCone.001",
+     {"warning: \"LightCone\" is 25 times the size of any other part and sets the room's extent; --drop \"LightCone\" "
+      "leaves it out",
+      "note: no floor under the start point (0, 0)", "no face looks up under it (--start -1.33334 0 1 is on the "
+      "room's lowest floor)"},
+     {}, 24, 10, {73, 0, 0}, 14 / 1.8, 0, 0, false},
+    {"FarHelpersDropped", HouseWithCones, "gltf2", "gltf", "--units m --fit --drop LightCone --drop LightCone.001",
      {"\"LightCone\": 0 x 40 x 200, 2 faces (dropped)", "the character is 1.8 m tall here"}, {"warning:", "note:"}, 22,
      10, {0, 0, 0}, 14 / 1.8, 1, 4 * kPerMetre - 2, true},
     {"CentimetresGiven", CentimetreHouse, "obj", "obj", "--units cm --fit",
@@ -156,6 +172,22 @@ const TWalkCase kWalks[] = {
     {"LowCeilingLevelGuides", LowHall, "gltf2", "gltf", "--units m --fit --level 12",
      {"with the two level guides", "at 12.00: floor at 0.00"}, {"warning:", "note:"}, 20, 8, {0, 0, 0}, 14 / 1.8, 1,
      15 * kPerMetre - 2, false},
+    // The room of blender/room/room.py as Blender's exporters write it: glTF marks every
+    // material two-sided, FBX is in centimetres (and says so), COLLADA and OBJ keep metres.
+    {"BlenderGlb", nullptr, "", "glb", "--units m --fit",
+     {"two-sided: 112 faces doubled", "(file in m): the character is 1.8 m tall here", "level 5 at 9.33: floor at 0.00"},
+     {"warning:", "note:"}, 224, 112, {0, 0, 0}, 14 / 1.8, 1, 3 * kPerMetre, true, "room.glb", "m"},
+    {"BlenderFbx", nullptr, "", "fbx", "--units cm --fit",
+     {"\"WallNorth\": 640 x 20 x 260, 6 faces", "(file in cm): the character is 1.8 m tall here"},
+     {"warning:", "note:"}, 56, 0, {0, 0, 0}, 0.14 / 1.8, 1, 3 * kPerMetre, true, "room.fbx", "cm"},
+    {"BlenderFbxUnitFromTheFile", nullptr, "", "fbx", "--fit",
+     {"(file in cm): the character is 0.303 m tall here", "warning: a 0.303 m person is a doll's size; --units"},
+     {"note:"}, 56, 0, {0, 0, 0}, 148 / 320.0, 1, 0, true, "room.fbx", "cm"},
+    {"BlenderDae", nullptr, "", "dae", "--fit",
+     {"(file in m): the character is 0.303 m tall here", "warning: a 0.303 m person is a doll's size"}, {"note:"}, 112, 0, {0, 0, 0}, 148 / 3.2, 0, 0, false,
+     "room.dae", "m"},
+    {"BlenderObj", nullptr, "", "obj", "--units m --fit", {"(file in m): the character is 1.8 m tall here"},
+     {"warning:", "note:"}, 56, 0, {0, 0, 0}, 14 / 1.8, 1, 3 * kPerMetre, true, "room.obj", "m"},
 };
 
 class WalkableRoom : public testing::TestWithParam<TWalkCase> {
@@ -223,9 +255,11 @@ TEST_P(WalkableRoom, ImportsSoThatTheWalkerStandsOnTheFloorInsideItsWalls)
 {
     const TWalkCase& c = GetParam();
     TTempDir src, dir;
-    const std::string file = src.path + "/room." + c.ext;
-    std::string error;
-    ASSERT_TRUE(WriteRoom(c.room(), c.format, file, error)) << error;
+    std::string file = src.path + "/room." + c.ext, error;
+    if (c.committed)
+        file = std::string(KELDORIN_BLENDER_ROOM) + "/" + c.committed;
+    else
+        ASSERT_TRUE(WriteRoom(c.room(), c.format, file, error)) << error;
     TModel m{};
     const TRun run = ImportModel("room", file, dir.path, c.args, m);
     ASSERT_EQ(run.status, 0) << run.err;
@@ -269,7 +303,8 @@ TEST_P(WalkableRoom, ImportsSoThatTheWalkerStandsOnTheFloorInsideItsWalls)
     EXPECT_NEAR(std::stod(rec["start"][0]), c.start.x, 1e-4);
     EXPECT_NEAR(std::stod(rec["start"][1]), c.start.y, 1e-4);
     EXPECT_NEAR(std::stod(rec["start"][2]), c.start.z, 1e-4);
-    const double perUnit = std::string(c.args).find("--units cm") != std::string::npos ? 0.01
+    const double perUnit = c.units ? (std::string(c.units) == "cm" ? 0.01 : 1)
+                           : std::string(c.args).find("--units cm") != std::string::npos ? 0.01
                            : std::string(c.ext) == "gltf" || std::string(c.args).find("--units m") != std::string::npos
                                ? 1
                                : 0;
@@ -327,9 +362,16 @@ void WriteText(const std::string& path, const std::string& text)
     f << text;
 }
 
+// Reading a model back makes its textures: these need a context of their own when ctest
+// runs them alone.
+class RoomRead : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(OffscreenGLInit(640, 480)); }
+};
+
 // A floor whose picture lies in a folder of its own: found only with --textures; without it
 // the faces stay untextured (not coloured: the material names a picture) with a warning.
-TEST(RoomTextures, AreLookedForInTheFoldersGiven)
+TEST_F(RoomRead, TexturesAreLookedForInTheFoldersGiven)
 {
     TTempDir src, dir;
     WriteText(src.path + "/floor.obj",
@@ -360,6 +402,88 @@ TEST(RoomTextures, AreLookedForInTheFoldersGiven)
     const TRun bad = RunImport("room " + src.path + "/floor.obj " + dir.path + " --textures " + src.path + "/none");
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("--textures needs a folder that exists"), std::string::npos) << bad.err;
+}
+
+// The library's own complaints arrive: an AC3D room cut off inside its second object still
+// imports its first (status 0), and says that the file ended early.
+TEST_F(RoomRead, WarningsOfTheLibraryArePrinted)
+{
+    TTempDir src, dir;
+    WriteText(src.path + "/cut.ac",
+              "AC3Db\nMATERIAL \"floor\" rgb 0.8 0.6 0.4  amb 0.2 0.2 0.2  emis 0 0 0  spec 0 0 0  shi 0  trans 0\n"
+              "OBJECT world\nkids 2\nOBJECT poly\nname \"floor\"\nnumvert 4\n-4 0 -3\n-4 0 3\n4 0 3\n4 0 -3\n"
+              "numsurf 1\nSURF 0x20\nmat 0\nrefs 4\n0 0 0\n1 0 0\n2 0 0\n3 0 0\nkids 0\nOBJECT poly\nname \"walls\"\n");
+    TModel m{};
+    const TRun run = ImportModel("room", src.path + "/cut.ac", dir.path, "--units m --fit", m);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(m.faces.size(), 1u);
+    EXPECT_NE(run.err.find("the model library says: AC3D: Unexpected EOF"), std::string::npos) << run.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The level guides widen the y range no more than needed so that a level lies where asked:
+// inside the range, below it (the lowest level moves down) and above it (the highest up).
+TEST(LevelGuides, PutOneOfTheTenLevelsAtTheHeightAsked)
+{
+    struct TCase {
+        double lo, hi, level;
+    };
+    const TCase cases[] = {{-116.7, 116.7, 12}, {-23.3, 23.3, 9}, {-10, 10, -50}, {-10, 10, 300}, {0, 0, 5},
+                           {-116.7, 116.7, -109.7}};
+    for (const TCase& c : cases) {
+        double lo = c.lo, hi = c.hi;
+        ASSERT_TRUE(GuideRange(c.level, lo, hi));
+        EXPECT_LE(lo, c.lo);
+        EXPECT_GE(hi, c.hi);
+        double nearest = 1e30;
+        for (int k = 0; k < 10; ++k) nearest = std::min(nearest, std::fabs(lo + 7 + k * (hi - lo) / 9 - c.level));
+        EXPECT_LT(nearest, 1e-9) << c.level;
+        // Outside the range: no wider than reaching out to the level; inside it: a level
+        // between two of the old ones is always found within twice the old range.
+        const double t = c.level - 7;
+        const double most = t < c.lo || t > c.hi ? std::max(c.hi, t) - std::min(c.lo, t) : 2 * (c.hi - c.lo);
+        EXPECT_LE(hi - lo, most + 1e-9) << c.level;
+    }
+    double lo = 0, hi = 1;
+    EXPECT_FALSE(GuideRange(std::nan(""), lo, hi));
+}
+
+}  // namespace
+
+namespace {
+
+// What the room options refuse, each with the message that says why and nothing written.
+TEST(RoomOptions, RefuseWhatCannotBeDone)
+{
+    struct TCase {
+        const char* args;
+        int status;
+        const char* says;
+    };
+    const TCase cases[] = {
+        {"--drop Flor", 1, "--drop Flor: no part of the file has that name; the parts are \"Floor\", \"Walls\", \"Roof\""},
+        {"--drop Floor --drop Walls --drop Roof", 1, "--drop leaves nothing of the file"},
+        {"--level 3 --level 4", 2, "--level is given once"},
+        {"--level high", 2, "--level needs a height"},
+        {"--units yd", 2, "--units takes m, cm, in or ft"},
+        {"--units m --scale 2", 2, "--scale and --units exclude each other"},
+        {"--fit --scale 2", 2, "--scale and --fit exclude each other"},
+        {"--start 1 2", 2, "--start needs three numbers"},
+        {"--start 1 2 nan", 2, "--start needs three numbers"},
+        {"--drop", 2, "--drop needs the name of a part"},
+    };
+    TTempDir src, dir;
+    std::string error;
+    ASSERT_TRUE(WriteRoom(ClosedHouse(), "gltf2", src.path + "/house.gltf", error)) << error;
+    for (const TCase& c : cases) {
+        const TRun run = RunImport("room " + src.path + "/house.gltf " + dir.path + "/out " + c.args);
+        EXPECT_EQ(run.status, c.status) << c.args;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args << ": " << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.path + "/out")) << c.args;
+    }
 }
 
 }  // namespace

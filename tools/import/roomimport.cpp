@@ -143,11 +143,19 @@ double MetresPer(const std::string& units)
     return 0;
 }
 
-std::string FormatUnits(const std::string& path)
+std::string FormatUnits(const std::string& path, const aiScene& scene)
 {
     const size_t dot = path.rfind('.');
     const std::string ext = dot == std::string::npos ? "" : Lower(path.substr(dot + 1));
-    return ext == "gltf" || ext == "glb" ? "m" : "";
+    if (ext == "gltf" || ext == "glb" || ext == "dae") return "m";
+    double cm = 0;
+    float cmf = 0;
+    if (ext == "fbx" && scene.mMetaData) {
+        if (!scene.mMetaData->Get("UnitScaleFactor", cm) && scene.mMetaData->Get("UnitScaleFactor", cmf)) cm = cmf;
+        for (const char* units : {"m", "cm", "in", "ft"})
+            if (std::fabs(cm / 100 - MetresPer(units)) < 1e-6 * MetresPer(units)) return units;
+    }
+    return "";
 }
 
 bool FloorUnder(const TModel& model, float x, float y, float& z)
@@ -192,7 +200,9 @@ bool ImportRoom(const aiScene& scene, const TRoomOptions& opt, TTextureSet& text
     const std::vector<TPlaced> placed = PlaceParts(scene, turn, opt.drop, report, matched);
     for (const std::string& d : opt.drop)
         if (!matched.count(d)) {
-            error = "--drop " + d + ": no part of the file has that name (the parts are listed without --drop)";
+            error = "--drop " + d + ": no part of the file has that name; the parts are";
+            for (size_t i = 0; i < report.parts.size() && i < 8; ++i) error += (i ? ", \"" : " \"") + report.parts[i].name + "\"";
+            if (report.parts.size() > 8) error += " and " + std::to_string(report.parts.size() - 8) + " more";
             return false;
         }
     std::stable_sort(report.parts.begin(), report.parts.end(), [](const TRoomPart& a, const TRoomPart& b) {
@@ -222,7 +232,7 @@ bool ImportRoom(const aiScene& scene, const TRoomOptions& opt, TTextureSet& text
         }
     }
     if (model.verts.empty()) {
-        error = "no node of the file places a mesh";
+        error = placed.size() < report.parts.size() ? "--drop leaves nothing of the file" : "no node of the file places a mesh";
         return false;
     }
     if (model.faces.empty()) {
@@ -291,6 +301,40 @@ bool ImportRoom(const aiScene& scene, const TRoomOptions& opt, TTextureSet& text
                     v.y >= boxLo[1] - eps && v.y <= boxHi[1] + eps && (!report.below || v.z < report.belowZ))
                     report.below = true, report.belowZ = v.z;
             }
+    }
+
+    // A start to offer when this one looks wrong: the middle of the largest piece of the
+    // room's lowest floor that is not a sliver.
+    if (report.below || !report.floorUnderStart) {
+        const double largest = floors.empty() ? 0 : floors[0].area;
+        float lowFloor = 1e30f;
+        for (const TFloor& f : floors)
+            if (f.area >= kFloorShare * largest) lowFloor = std::min(lowFloor, f.z);
+        double best = 0;
+        TDVec at{0, 0, 0};
+        for (const TPoligon& p : model.faces)
+            for (int j = 1; j + 1 < p.count; ++j) {
+                const TVert& a = model.verts[p.vertIdx[0]];
+                const TVert& b = model.verts[p.vertIdx[j]];
+                const TVert& c = model.verts[p.vertIdx[j + 1]];
+                const double nz = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+                const double z = (double(a.z) + b.z + c.z) / 3;
+                if (nz / 2 <= best || std::fabs(z - lowFloor) > kFloorGap) continue;
+                float h;
+                TModel one;
+                one.verts = {a, b, c};
+                TPoligon t{};
+                t.count = 3, t.vertIdx[1] = 1, t.vertIdx[2] = 2;
+                one.faces = {t};
+                const float cx = (a.x + b.x + c.x) / 3, cy = (a.y + b.y + c.y) / 3;
+                if (!FloorUnder(one, cx, cy, h)) continue;  // not looking up
+                best = nz / 2;
+                at = {cx, cy, h};
+            }
+        if (best > 0) {
+            report.hasSuggestion = true;
+            report.suggestion = Apply(Inverse(turn), {(at.x - shift.x) / s, (at.y - shift.y) / s, (at.z - shift.z) / s});
+        }
     }
 
     if (opt.hasLevel) {

@@ -70,6 +70,8 @@ struct TRoomReport {
     double aboveLowestFloor = 0;    // the start's height over the room's lowest upward face, ours
     bool below = false;             // faces lie more than a step below the start, under the face it is on
     float belowZ = 0;               // the lowest of them, ours
+    bool hasSuggestion = false;     // a start on the room's lowest floor, for the warnings
+    TDVec suggestion{0, 0, 0};      // in the file's coordinates
     std::vector<std::string> colourTextures;  // textures made of a material's colour
     bool guides = false;            // level-guide vertices were added
 };
@@ -77,8 +79,10 @@ struct TRoomReport {
 bool ImportRoom(const aiScene& scene, const TRoomOptions& options, TTextureSet& textures, TModel& model,
                 TRoomReport& report, std::string& error);
 
-// The file's unit where the format defines one (glTF is in metres), else empty.
-std::string FormatUnits(const std::string& path);
+// The file's unit where the format defines one, else empty: glTF is in metres, COLLADA
+// arrives in metres (the library applies the file's unit), FBX states its centimetres per
+// unit (UnitScaleFactor).
+std::string FormatUnits(const std::string& path, const aiScene& scene);
 // Metres per unit for "m", "cm", "in" and "ft"; 0 for anything else.
 double MetresPer(const std::string& units);
 
