@@ -37,8 +37,8 @@ void AdvanceClock(TSkelAnim& anim)
     }
 }
 
-// The playback step shared by both paths: the cheap checks of the caller's side, the
-// clock, and whether both key frames exist. False when the pose is to be held.
+}  // namespace
+
 bool StepPlayback(TModel& model, int32_t action)
 {
     TSkelAnim& anim = model.anim;
@@ -68,18 +68,9 @@ bool StepPlayback(TModel& model, int32_t action)
     return true;
 }
 
-}  // namespace
-
 void AnimateModel(TModel& model, int32_t action)
 {
-    if (!StepPlayback(model, action)) return;
+    if (!SkinPackFits(model) || !StepPlayback(model, action)) return;
     BlendPose(model.anim);
     SkinVertices(model);
-}
-
-void AnimateModelPlain(TModel& model, int32_t action)
-{
-    if (!StepPlayback(model, action)) return;
-    BlendPosePlain(model.anim);
-    SkinVerticesPlain(model);
 }

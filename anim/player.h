@@ -16,8 +16,10 @@ extern float AnimFrameTime;
 // frameCount no larger than the frames stored; a call that breaks the cheap part of that
 // (action, pose, node or vertex list out of range, a key frame missing) changes nothing,
 // or holds the pose while the clock runs on.
+// The skinning reads the model's skin pack (skin.h): a call on a model whose pack was not
+// made of its baseVerts, as the skeleton reader or BuildSkinPack makes it, changes nothing.
 void AnimateModel(TModel& model, int32_t action);
 
-// The same step with the plain pose and skinning, the reference that AnimateModel matches
-// bit for bit; tests and benchmarks compare against it.
-void AnimateModelPlain(TModel& model, int32_t action);
+// The checks and the clock of AnimateModel alone: false when the pose is to be held (the
+// caller's side broken, or a key frame missing), true when the pose is to be blended.
+bool StepPlayback(TModel& model, int32_t action);

@@ -1,4 +1,4 @@
-// pose: key-frame blending and the node hierarchy, a fast path and its plain reference.
+// pose: key-frame blending and the node hierarchy.
 #include "anim/pose.h"
 
 #include <cassert>
@@ -153,30 +153,4 @@ void BlendPose(TSkelAnim& anim)
     if (hasAvx) return BlendPoseAvx(anim);
 #endif
     BlendPoseLanes<false>(anim);
-}
-
-void BlendPosePlain(TSkelAnim& anim)
-{
-    const TNodeState* prev = anim.actions[anim.prevAction].frames[anim.prevFrame].nodes.data();
-    const TNodeState* next = anim.actions[anim.curAction].frames[anim.nextFrame].nodes.data();
-    TNodeState* pose = anim.pose.data();
-    const TNode* nodes = anim.nodes.data();
-    const float t = anim.t;
-    const int32_t n = anim.nodeCount;
-
-    for (int32_t i = 0; i < n; ++i) {
-        BlendPosition(pose[i].pos, prev[i].pos, next[i].pos, t);
-        QuatSlerp(pose[i].quat, prev[i].quat, next[i].quat, t);
-        SetLocal(pose[i]);
-    }
-    for (int32_t i = 0; i < n; ++i) {
-        const int32_t parent = nodes[i].parent;
-        if (parent == -1) {
-            pose[i].world = pose[i].local;
-        } else {
-            assert(parent >= 0 && parent < n);
-            pose[i].world = pose[parent].world;
-            MatrixMultiply(pose[i].world, pose[i].local);
-        }
-    }
 }

@@ -13,7 +13,3 @@
 // key rotations from call to call (checked against the rotations bit for bit), so only the
 // blend factor's part of the blend is recomputed until the key frames change.
 void BlendPose(TSkelAnim& anim);
-
-// The same pose computed plainly, node by node with the transform operations; the result
-// BlendPose must match bit for bit.
-void BlendPosePlain(TSkelAnim& anim);

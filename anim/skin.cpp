@@ -1,4 +1,4 @@
-// skin: linear skinning of the drawn vertices, a fast path and its plain reference.
+// skin: linear skinning of the drawn vertices.
 //
 // The fast path works from the model's skin pack (render.h): the vertices grouped by their
 // number of weights, so that every loop runs a fixed count with no branch to guess, and
@@ -8,6 +8,7 @@
 // AVX code, which broadcasts from memory in one instruction.
 #include "anim/skin.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -43,34 +44,6 @@ inline void StorePoint(TVert& out, const Lanes4& s)
     const float xy[2] = {s[0], s[1]};
     std::memcpy(&out.x, xy, sizeof xy);  // x and y in one store
     out.z = s[2];
-}
-
-// Makes the pack of model.baseVerts when the one held is of another list.
-void EnsurePack(TModel& model)
-{
-    TSkinPack& pack = model.skinPack;
-    const std::vector<TVert>& base = model.baseVerts;
-    if (pack.source == base.data() && pack.sourceCount == base.size()) return;
-    pack = TSkinPack{};
-    pack.source = base.data();
-    pack.sourceCount = base.size();
-    for (size_t k = 0; k < base.size(); ++k) {
-        const TVert& v = base[k];
-        const size_t c = v.weights.size();
-        // Offsets that would not fit 32 bits (a list of a hundred million vertices, a node
-        // number past sixty million) leave the vertex to the record path.
-        bool fits = c >= 1 && c <= 4 && k < UINT32_MAX / sizeof(TVert);
-        for (const TWeight& w : v.weights)
-            fits = fits && static_cast<uint32_t>(w.node) < UINT32_MAX / sizeof(TPackedWorld);
-        if (!fits) {
-            pack.others.push_back(static_cast<uint32_t>(k));
-            continue;
-        }
-        pack.verts[c - 1].push_back(TSkinVert{v.x, v.y, v.z, static_cast<uint32_t>(k * sizeof(TVert))});
-        for (const TWeight& w : v.weights)
-            pack.weights[c - 1].push_back(TSkinWeight{{w.weight, w.weight, w.weight, w.weight},
-                                                      static_cast<uint32_t>(w.node * sizeof(TPackedWorld))});
-    }
 }
 
 // The records a pack names by byte offset.
@@ -134,9 +107,43 @@ void SkinOthers(const TModel& model, const TPackedWorld* world, TVert* out)
 
 }  // namespace
 
+void BuildSkinPack(TModel& model)
+{
+    TSkinPack& pack = model.skinPack;
+    const std::vector<TVert>& base = model.baseVerts;
+    pack = TSkinPack{};
+    pack.vertCount = base.size();
+    for (size_t k = 0; k < base.size(); ++k) {
+        const TVert& v = base[k];
+        const size_t c = v.weights.size();
+        // Offsets that would not fit 32 bits (a list of a hundred million vertices, a node
+        // number past sixty million) leave the vertex to the record path.
+        bool fits = c >= 1 && c <= 4 && k < UINT32_MAX / sizeof(TVert);
+        for (const TWeight& w : v.weights)
+            fits = fits && static_cast<uint32_t>(w.node) < UINT32_MAX / sizeof(TPackedWorld);
+        if (!fits) {
+            pack.others.push_back(static_cast<uint32_t>(k));
+            continue;
+        }
+        pack.verts[c - 1].push_back(TSkinVert{v.x, v.y, v.z, static_cast<uint32_t>(k * sizeof(TVert))});
+        for (const TWeight& w : v.weights) {
+            pack.weights[c - 1].push_back(TSkinWeight{{w.weight, w.weight, w.weight, w.weight},
+                                                      static_cast<uint32_t>(w.node * sizeof(TPackedWorld))});
+            pack.nodeLimit = std::max(pack.nodeLimit, w.node + 1);
+        }
+    }
+}
+
+bool SkinPackFits(const TModel& model)
+{
+    const TSkinPack& pack = model.skinPack;
+    return pack.vertCount == model.baseVerts.size() && pack.vertCount <= model.verts.size() &&
+           pack.nodeLimit <= model.anim.nodeCount;
+}
+
 void SkinVertices(TModel& model)
 {
-    EnsurePack(model);
+    assert(SkinPackFits(model));
     const TNodeState* pose = model.anim.pose.data();
     const size_t n = static_cast<size_t>(model.anim.nodeCount);
     if (packed.size() < n) packed.resize(n);
@@ -163,25 +170,4 @@ void SkinVertices(TModel& model)
     SkinGroupLanes4<3>(pack, world, out);
     SkinGroupLanes4<4>(pack, world, out);
     SkinOthers(model, world, out);
-}
-
-void SkinVerticesPlain(TModel& model)
-{
-    const TNodeState* pose = model.anim.pose.data();
-    for (size_t k = 0; k < model.baseVerts.size(); ++k) {
-        const TVert& base = model.baseVerts[k];
-        const TVec3 bind{base.x, base.y, base.z};
-        TVec3 s{0.0f, 0.0f, 0.0f};
-        for (const TWeight& w : base.weights) {
-            assert(w.node >= 0 && w.node < model.anim.nodeCount);
-            TVec3 p;
-            MatrixTransformPoint(bind, pose[w.node].world, p);
-            s.x = s.x + p.x * w.weight;
-            s.y = s.y + p.y * w.weight;
-            s.z = s.z + p.z * w.weight;
-        }
-        model.verts[k].x = s.x;
-        model.verts[k].y = s.y;
-        model.verts[k].z = s.z;
-    }
 }

@@ -8,9 +8,14 @@
 
 #include "model/render.h"
 
-// The skinning as the player does it every frame.
-void SkinVertices(TModel& model);
+// Makes model.skinPack from model.baseVerts. The skeleton reader calls it where it makes
+// baseVerts; whoever changes baseVerts afterwards (its points, weights or length) calls it
+// again, since the skinning reads the pack alone.
+void BuildSkinPack(TModel& model);
 
-// The same skinning computed plainly, one MatrixTransformPoint per weight; the result
-// SkinVertices must match bit for bit.
-void SkinVerticesPlain(TModel& model);
+// Whether the pack can be skinned into this model: made of a bind list of baseVerts'
+// length, for no more nodes than the skeleton has, into at least as many drawn vertices.
+bool SkinPackFits(const TModel& model);
+
+// The skinning as the player does it every frame, from the pack; needs SkinPackFits.
+void SkinVertices(TModel& model);

@@ -3,10 +3,7 @@
 #include "anim/trig.h"
 
 #include <cmath>
-
-#if defined(__x86_64__) && !defined(_WIN32)
-#include <immintrin.h>
-#endif
+#include <cstring>
 
 namespace trig_detail {
 
@@ -152,75 +149,44 @@ const double kTable[129][2] = {
 
 namespace {
 
-struct TFourLanes {
-    __m256d sines, cosines;  // the doubles of the fast path, sines signed
-    int sinSure, cosSure;    // a bit a lane: its float is sure and its argument in range
-};
-
-// RoundsSurely lane by lane: a bit for each lane whose float is the float of every double
-// within the margin; `absolute` is the margin's absolute part, 0 in a lane where j = 0.
-__attribute__((target("avx"), always_inline)) inline int SureLanes(__m256d v, __m256d absolute)
+// The kernel on four floats, in AVX lanes.
+__attribute__((target("avx"), always_inline)) inline void FourLanes(const float* x, trig_detail::TNear<trig_detail::Doubles4>& at)
 {
-    const __m256d signBit = _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<long long>(0x8000000000000000ull)));
-    const __m256d d = _mm256_add_pd(_mm256_mul_pd(_mm256_andnot_pd(signBit, v), _mm256_set1_pd(0x1p-40)), absolute);
-    const __m128 low = _mm256_cvtpd_ps(_mm256_sub_pd(v, d)), high = _mm256_cvtpd_ps(_mm256_add_pd(v, d));
-    return _mm_movemask_ps(_mm_cmpeq_ps(low, high));
+    trig_detail::Floats4 in;
+    std::memcpy(&in, x, sizeof in);
+    trig_detail::NearValues(__builtin_convertvector(in, trig_detail::Doubles4), at);
 }
 
-// TrigSin2's double operations, and TrigSinCos's for the cosine, in four AVX lanes. The
-// table row is found from the argument clamped to 8 (an argument past it, or NaN, is never
-// sure, so it goes the scalar way in the end).
-__attribute__((target("avx"), always_inline)) inline TFourLanes FourLanes(const float* x)
+// Whether every lane of a verdict is all ones.
+inline bool AllSure(const trig_detail::Verdicts4& sure)
 {
-    using namespace trig_detail;
-    const __m256d signBit = _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<long long>(0x8000000000000000ull)));
-    const __m256d wide = _mm256_cvtps_pd(_mm_loadu_ps(x));
-    const __m256d signs = _mm256_and_pd(wide, signBit);
-    const __m256d ax = _mm256_andnot_pd(signBit, wide);
-    const __m256d bias = _mm256_set1_pd(kRoundingBias);
-    const __m256d biased = _mm256_add_pd(_mm256_mul_pd(_mm256_min_pd(ax, _mm256_set1_pd(kFastRange)), _mm256_set1_pd(16.0)), bias);
-    const __m256d jd = _mm256_sub_pd(biased, bias);
-    const __m256d h = _mm256_sub_pd(ax, _mm256_mul_pd(jd, _mm256_set1_pd(0.0625)));
-    const __m256d u = _mm256_mul_pd(h, h);
-    __m256d p = _mm256_mul_pd(u, _mm256_set1_pd(-0x1.a01a01a01a01ap-13));
-    p = _mm256_mul_pd(u, _mm256_add_pd(_mm256_set1_pd(0x1.1111111111111p-7), p));
-    p = _mm256_add_pd(_mm256_set1_pd(-0x1.5555555555555p-3), p);
-    const __m256d sinH = _mm256_add_pd(h, _mm256_mul_pd(_mm256_mul_pd(h, u), p));
-    __m256d q = _mm256_mul_pd(u, _mm256_set1_pd(0x1.a01a01a01a01ap-16));
-    q = _mm256_mul_pd(u, _mm256_add_pd(_mm256_set1_pd(-0x1.6c16c16c16c17p-10), q));
-    q = _mm256_mul_pd(u, _mm256_add_pd(_mm256_set1_pd(0x1.5555555555555p-5), q));
-    const __m256d cosH1 = _mm256_mul_pd(u, _mm256_add_pd(_mm256_set1_pd(-0.5), q));
-    alignas(16) int32_t rows[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(rows), _mm256_cvttpd_epi32(jd));
-    const __m256d sa = _mm256_set_pd(kTable[rows[3]][0], kTable[rows[2]][0], kTable[rows[1]][0], kTable[rows[0]][0]);
-    const __m256d ca = _mm256_set_pd(kTable[rows[3]][1], kTable[rows[2]][1], kTable[rows[1]][1], kTable[rows[0]][1]);
-    const __m256d sines =
-        _mm256_xor_pd(_mm256_add_pd(sa, _mm256_add_pd(_mm256_mul_pd(sa, cosH1), _mm256_mul_pd(ca, sinH))), signs);
-    const __m256d cosines = _mm256_add_pd(ca, _mm256_sub_pd(_mm256_mul_pd(ca, cosH1), _mm256_mul_pd(sa, sinH)));
-    const __m256d absolute = _mm256_and_pd(_mm256_cmp_pd(jd, _mm256_setzero_pd(), _CMP_NEQ_OQ), _mm256_set1_pd(0x1p-54));
-    const int inRange = _mm256_movemask_pd(_mm256_cmp_pd(ax, _mm256_set1_pd(kFastRange), _CMP_LE_OQ));
-    return TFourLanes{sines, cosines, SureLanes(sines, absolute) & inRange, SureLanes(cosines, absolute) & inRange};
+    uint64_t halves[2];
+    std::memcpy(halves, &sure, sizeof halves);
+    return (halves[0] & halves[1]) == ~uint64_t(0);
 }
 
 }  // namespace
 
 __attribute__((target("avx"))) void TrigSin4Avx(const float* x, float* sines)
 {
-    const TFourLanes lanes = FourLanes(x);
-    _mm_storeu_ps(sines, _mm256_cvtpd_ps(lanes.sines));
-    if (lanes.sinSure != 0xF)
+    trig_detail::TNear<trig_detail::Doubles4> at;
+    FourLanes(x, at);
+    std::memcpy(sines, &at.sine, sizeof at.sine);
+    if (!AllSure(at.sinSure))
         for (int i = 0; i < 4; ++i)
-            if (!(lanes.sinSure >> i & 1)) sines[i] = TrigSin(x[i]);
+            if (!at.sinSure[i]) sines[i] = TrigSin(x[i]);
 }
 
 __attribute__((target("avx"))) void TrigSinCos4Avx(const float* x, float* sines, float* cosines)
 {
-    const TFourLanes lanes = FourLanes(x);
-    _mm_storeu_ps(sines, _mm256_cvtpd_ps(lanes.sines));
-    _mm_storeu_ps(cosines, _mm256_cvtpd_ps(lanes.cosines));
-    if ((lanes.sinSure & lanes.cosSure) != 0xF)
+    trig_detail::TNear<trig_detail::Doubles4> at;
+    FourLanes(x, at);
+    std::memcpy(sines, &at.sine, sizeof at.sine);
+    std::memcpy(cosines, &at.cosine, sizeof at.cosine);
+    const trig_detail::Verdicts4 sure = at.sinSure & at.cosSure;
+    if (!AllSure(sure))
         for (int i = 0; i < 4; ++i)
-            if (!((lanes.sinSure & lanes.cosSure) >> i & 1)) TrigSinCos(x[i], sines[i], cosines[i]);
+            if (!sure[i]) TrigSinCos(x[i], sines[i], cosines[i]);
 }
 
 namespace {

@@ -15,15 +15,11 @@
 // most of that time. Why double rounded to float at all: the float functions of glibc and
 // msvcrt differ in the last bit; the double results rounded to float do not.
 //
-// How it stays exact: for |x| <= 8 the value is made in double from a table of sin and
-// cos at sixteenths (correctly rounded) and short series for the rest h, which is exact
-// (|h| <= 1/32): sin(a + h) = sin a + (sin a (cos h - 1) + cos a sin h). That is within
-// 2^-52 |value| + 2^-55 of the true sine; the library's double is within one unit of its
-// last place of it. So when everything within 2^-40 |value| + 2^-54 of our double rounds
-// to one float, the library's double rounds to that float as well. The rare value too
-// near the middle between two floats, and every |x| > 8, NaN and infinity, goes to the
-// library itself. Every float of the fast range is checked against the library in the
-// tests.
+// Every form runs the one kernel below (NearValues) on one, two or four lanes: a table of
+// sin and cos at sixteenths and short series for the rest, in double, with a margin that
+// tells when the double surely rounds to the library's float. A lane that cannot be sure
+// (rare, and every |x| > 8, NaN and infinity) asks the library. Why that is exact, and
+// the test that checks every float of the range: docs/why-identical.md.
 #pragma once
 
 #include <cmath>
@@ -44,139 +40,182 @@ constexpr double kFastRange = 8.0;
 // Adding it to a double of 0 to 2^51 leaves the nearest integer in the low bits.
 constexpr double kRoundingBias = 0x1.8p52;
 
-inline uint64_t BitsOf(double v)
-{
-    uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
+// The lanes the kernel runs on: a double, or two or four side by side, with their bit
+// patterns, their floats and the verdict of comparing floats (all ones where equal).
+typedef double Doubles2 __attribute__((vector_size(16)));
+typedef int64_t Bits2 __attribute__((vector_size(16)));
+typedef float Floats2 __attribute__((vector_size(8)));
+typedef int32_t Verdicts2 __attribute__((vector_size(8)));
 
-// The sine and cosine of |x| <= 8 in double, from |x| = j / 16 + h, |h| <= 1/32, where h
-// is exact (x is a float of at most 24 bits below 8): sin a + (sin a (cos h - 1) + cos a
-// sin h) and its cosine twin, with sin h and cos h - 1 by their series to h^7 and h^8 (the
-// first term left out is below 2^-63 of the value).
-struct TNear {
-    double sinAbs, cosAbs;
-    bool tableUsed;  // j > 0: the margin needs its absolute part
+template <class D>
+struct TLanes;
+template <>
+struct TLanes<double> {
+    typedef uint64_t Bits;
+    typedef float Floats;
+    typedef bool Verdicts;
+};
+template <>
+struct TLanes<Doubles2> {
+    typedef Bits2 Bits;
+    typedef Floats2 Floats;
+    typedef Verdicts2 Verdicts;
 };
 
-inline TNear NearValues(double ax)
+// Everything moves by reference: four lanes of doubles are an AVX type, which no function
+// compiled without AVX may take or give by value.
+template <class D, class B>
+inline void ToBits(const D& v, B& bits) { std::memcpy(&bits, &v, sizeof bits); }
+template <class B, class D>
+inline void FromBits(const B& bits, D& v) { std::memcpy(&v, &bits, sizeof v); }
+
+// |v|, and v with the sign of x (v not NaN): the scalar in its own registers, lanes by
+// their sign bits.
+inline void Magnitude(const double& v, double& out) { out = std::fabs(v); }
+template <class D>
+inline void Magnitude(const D& v, D& out)
 {
-    const double biased = ax * 16.0 + kRoundingBias;
-    const int j = static_cast<int>(BitsOf(biased) & 0xFF);
-    const double h = ax - (biased - kRoundingBias) * 0.0625;
-    const double u = h * h;
-    const double sinH = h + h * u * (-0x1.5555555555555p-3 + u * (0x1.1111111111111p-7 + u * -0x1.a01a01a01a01ap-13));
-    const double cosH1 =
+    typename TLanes<D>::Bits bits;
+    ToBits(v, bits);
+    FromBits(bits & INT64_MAX, out);
+}
+inline void WithSignOf(const double& v, const double& x, double& out) { out = v * std::copysign(1.0, x); }
+template <class D>
+inline void WithSignOf(const D& v, const D& x, D& out)
+{
+    typename TLanes<D>::Bits bits, signs;
+    ToBits(v, bits);
+    ToBits(x, signs);
+    FromBits(bits ^ (signs & INT64_MIN), out);
+}
+
+inline void ToFloats(const double& v, float& f) { f = static_cast<float>(v); }
+inline void ToFloats(const Doubles2& v, Floats2& f) { f = __builtin_convertvector(v, Floats2); }
+
+inline void TableRows(const uint64_t& j, double& s, double& c)
+{
+    s = kTable[j][0];
+    c = kTable[j][1];
+}
+inline void TableRows(const Bits2& j, Doubles2& s, Doubles2& c)
+{
+    s = Doubles2{kTable[j[0]][0], kTable[j[1]][0]};
+    c = Doubles2{kTable[j[0]][1], kTable[j[1]][1]};
+}
+
+#if defined(__x86_64__) && !defined(_WIN32)
+typedef double Doubles4 __attribute__((vector_size(32)));
+typedef int64_t Bits4 __attribute__((vector_size(32)));
+typedef float Floats4 __attribute__((vector_size(16)));
+typedef int32_t Verdicts4 __attribute__((vector_size(16)));
+template <>
+struct TLanes<Doubles4> {
+    typedef Bits4 Bits;
+    typedef Floats4 Floats;
+    typedef Verdicts4 Verdicts;
+};
+inline void ToFloats(const Doubles4& v, Floats4& f) { f = __builtin_convertvector(v, Floats4); }
+inline void TableRows(const Bits4& j, Doubles4& s, Doubles4& c)
+{
+    s = Doubles4{kTable[j[0]][0], kTable[j[1]][0], kTable[j[2]][0], kTable[j[3]][0]};
+    c = Doubles4{kTable[j[0]][1], kTable[j[1]][1], kTable[j[2]][1], kTable[j[3]][1]};
+}
+#endif
+
+// What the kernel gives for each lane: the float of its sine and of its cosine, and whether
+// each is surely the library's.
+template <class D>
+struct TNear {
+    typename TLanes<D>::Floats sine, cosine;
+    typename TLanes<D>::Verdicts sinSure, cosSure;
+};
+
+// The float of v, and whether every double within the margin of v (2^-40 of it plus
+// `margin`) rounds to that float too.
+template <class D>
+__attribute__((always_inline)) inline void RoundSurely(const D& v, const D& margin, typename TLanes<D>::Floats& out,
+                                                       typename TLanes<D>::Verdicts& sure)
+{
+    D magnitude;
+    Magnitude(v, magnitude);
+    const D d = magnitude * 0x1p-40 + margin;
+    typename TLanes<D>::Floats low, high;
+    ToFloats(v, out);
+    ToFloats(v - d, low);
+    ToFloats(v + d, high);
+    sure = low == high;
+}
+
+// The kernel. |x| = j / 16 + h with |h| <= 1/32, h exact; sin(a + h) = sin a + (sin a (cos h
+// - 1) + cos a sin h) and its cosine twin, with sin h and cos h - 1 by their series to h^7
+// and h^8. The margin's absolute part is needed only where the table is used (j > 0); a
+// lane past the range, or NaN, finds its row from 8 (to stay in the table) and gets a
+// margin of NaN, which is never sure.
+template <class D>
+__attribute__((always_inline)) inline void NearValues(const D& x, TNear<D>& out)
+{
+    const D none = D{} + 0.0;
+    D ax;
+    Magnitude(x, ax);
+    const auto inRange = ax <= kFastRange;
+    const D at = inRange ? ax : none + kFastRange;
+
+    const D biased = at * 16.0 + kRoundingBias;
+    typename TLanes<D>::Bits biasedBits;
+    ToBits(biased, biasedBits);
+    const auto j = biasedBits & 0xFF;
+    const D rounded = biased - kRoundingBias;  // j, as a double
+    const D h = at - rounded * 0.0625;
+    const D u = h * h;
+    const D sinH = h + h * u * (-0x1.5555555555555p-3 + u * (0x1.1111111111111p-7 + u * -0x1.a01a01a01a01ap-13));
+    const D cosH1 =
         u * (-0.5 + u * (0x1.5555555555555p-5 + u * (-0x1.6c16c16c16c17p-10 + u * 0x1.a01a01a01a01ap-16)));
-    const double s = kTable[j][0], c = kTable[j][1];
-    return TNear{s + (s * cosH1 + c * sinH), c + (c * cosH1 - s * sinH), j != 0};
+    D s, c;
+    TableRows(j, s, c);
+    D sine;
+    WithSignOf(s + (s * cosH1 + c * sinH), x, sine);  // sin(-x) = -sin(x), -0 included
+    const D cosine = c + (c * cosH1 - s * sinH);
+
+    const D margin = inRange ? (rounded != 0.0 ? none + 0x1p-54 : none) : none + NAN;
+    RoundSurely(sine, margin, out.sine, out.sinSure);
+    RoundSurely(cosine, margin, out.cosine, out.cosSure);
 }
-
-// The float of v when every double within the margin of it gives that float; false otherwise.
-// The absolute part of the margin is needed only where the table is used: at j = 0 the
-// value is h's own series, exact to its last bits.
-inline bool RoundsSurely(double v, bool tableUsed, float& out)
-{
-    const double d = std::fabs(v) * 0x1p-40 + (tableUsed ? 0x1p-54 : 0.0);
-    out = static_cast<float>(v);
-    return static_cast<float>(v - d) == static_cast<float>(v + d);
-}
-
-inline bool InFastRange(float x) { return x >= -kFastRange && x <= kFastRange; }
-
-inline double AbsOf(float x) { return std::fabs(static_cast<double>(x)); }
-
-// v negated when x is negative, -0 included: sin(-x) = -sin(x).
-inline double WithSignOf(double v, float x) { return v * std::copysign(1.0, static_cast<double>(x)); }
 
 }  // namespace trig_detail
 
 inline float TrigSin(float x)
 {
-    using namespace trig_detail;
-    float out;
-    if (InFastRange(x)) {
-        const TNear at = NearValues(AbsOf(x));
-        if (RoundsSurely(WithSignOf(at.sinAbs, x), at.tableUsed, out)) return out;
-    }
-    return LibrarySin(x);
+    trig_detail::TNear<double> at;
+    trig_detail::NearValues(static_cast<double>(x), at);
+    return at.sinSure ? at.sine : trig_detail::LibrarySin(x);
 }
 
 inline float TrigCos(float x)
 {
-    using namespace trig_detail;
-    float out;
-    if (InFastRange(x)) {
-        const TNear at = NearValues(AbsOf(x));
-        if (RoundsSurely(at.cosAbs, at.tableUsed, out)) return out;
-    }
-    return LibraryCos(x);
+    trig_detail::TNear<double> at;
+    trig_detail::NearValues(static_cast<double>(x), at);
+    return at.cosSure ? at.cosine : trig_detail::LibraryCos(x);
 }
 
 inline void TrigSinCos(float x, float& sine, float& cosine)
 {
-    using namespace trig_detail;
-    if (InFastRange(x)) {
-        const TNear at = NearValues(AbsOf(x));
-        const bool sinSure = RoundsSurely(WithSignOf(at.sinAbs, x), at.tableUsed, sine);
-        const bool cosSure = RoundsSurely(at.cosAbs, at.tableUsed, cosine);
-        if (sinSure && cosSure) return;
+    trig_detail::TNear<double> at;
+    trig_detail::NearValues(static_cast<double>(x), at);
+    if (at.sinSure && at.cosSure) {
+        sine = at.sine;
+        cosine = at.cosine;
+        return;
     }
-    sine = LibrarySin(x);
-    cosine = LibraryCos(x);
+    sine = trig_detail::LibrarySin(x);
+    cosine = trig_detail::LibraryCos(x);
 }
 
-namespace trig_detail {
-
-typedef double Doubles2 __attribute__((vector_size(16)));
-typedef int64_t Masks2 __attribute__((vector_size(16)));
-typedef float Floats2 __attribute__((vector_size(8)));
-
-inline Doubles2 LanesFromBits(Masks2 b)
-{
-    Doubles2 v;
-    std::memcpy(&v, &b, sizeof v);
-    return v;
-}
-
-inline Masks2 LaneBits(Doubles2 v)
-{
-    Masks2 b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
-}  // namespace trig_detail
-
-// NearValues, RoundsSurely and WithSignOf of the scalar path, lane by lane: the same
-// double operations, so the same floats; a lane that cannot be sure goes the scalar way.
 inline void TrigSin2(float a, float b, float& sinA, float& sinB)
 {
-    using namespace trig_detail;
-    const Masks2 absMask = {0x7FFFFFFFFFFFFFFFll, 0x7FFFFFFFFFFFFFFFll};
-    const Doubles2 x = {a, b};
-    const Masks2 signs = LaneBits(x) & ~absMask;
-    const Doubles2 ax = LanesFromBits(LaneBits(x) & absMask);
-    const Doubles2 biased = ax * 16.0 + kRoundingBias;
-    const Masks2 j = LaneBits(biased) & 0xFF;
-    const Doubles2 h = ax - (biased - kRoundingBias) * 0.0625;
-    const Doubles2 u = h * h;
-    const Doubles2 sinH = h + h * u * (-0x1.5555555555555p-3 + u * (0x1.1111111111111p-7 + u * -0x1.a01a01a01a01ap-13));
-    const Doubles2 cosH1 =
-        u * (-0.5 + u * (0x1.5555555555555p-5 + u * (-0x1.6c16c16c16c17p-10 + u * 0x1.a01a01a01a01ap-16)));
-    // A lane out of range (its j may be anything) reads entry 0 and goes the scalar way.
-    const int64_t j0 = j[0] <= 128 ? j[0] : 0, j1 = j[1] <= 128 ? j[1] : 0;
-    const Doubles2 s = {kTable[j0][0], kTable[j1][0]};
-    const Doubles2 c = {kTable[j0][1], kTable[j1][1]};
-    const Doubles2 v = LanesFromBits(LaneBits(s + (s * cosH1 + c * sinH)) ^ signs);
-    const Masks2 tableUsed = j != 0;
-    const Doubles2 d = LanesFromBits(LaneBits(v) & absMask) * 0x1p-40 + LanesFromBits(tableUsed & LaneBits(Doubles2{0x1p-54, 0x1p-54}));
-    const Floats2 out = __builtin_convertvector(v, Floats2);
-    const Floats2 low = __builtin_convertvector(v - d, Floats2), high = __builtin_convertvector(v + d, Floats2);
-    const bool inRange = ax[0] <= kFastRange && ax[1] <= kFastRange;
-    sinA = inRange && low[0] == high[0] ? out[0] : TrigSin(a);
-    sinB = inRange && low[1] == high[1] ? out[1] : TrigSin(b);
+    trig_detail::TNear<trig_detail::Doubles2> at;
+    trig_detail::NearValues(trig_detail::Doubles2{a, b}, at);
+    sinA = at.sinSure[0] ? at.sine[0] : TrigSin(a);
+    sinB = at.sinSure[1] ? at.sine[1] : TrigSin(b);
 }
 
 #if defined(__x86_64__) && !defined(_WIN32)

@@ -1,4 +1,4 @@
-// AnimateModel against its plain reference AnimateModelPlain, side by side in one run: each
+// AnimateModel against its plain reference AnimateModelPlain (the test oracle), side by side in one run: each
 // iteration times a round of calls of one and then of the other (the order alternating),
 // on two copies of one character that play the same frames at 16 ms a frame.
 //
@@ -19,10 +19,12 @@
 #include <vector>
 
 #include "anim/player.h"
+#include "anim/skin.h"
 #include "model/meshreader.h"
 #include "model/skelreader.h"
 #include "tests/anim/large_character.h"
 #include "tests/support/offscreen_gl.h"
+#include "tests/support/oracles/anim_oracles.h"
 
 namespace {
 
@@ -77,7 +79,10 @@ void SideBySide(benchmark::State& state, const TModel& character, bool skin)
         return;
     }
     TModel fast = character, plain = character;
-    if (!skin) fast.baseVerts.clear(), plain.baseVerts.clear();
+    if (!skin) {
+        fast.baseVerts.clear(), plain.baseVerts.clear();
+        BuildSkinPack(fast);
+    }
     AnimFrameTime = 16.0f;
     const int kCalls = 16;
     double fastNs = 0, plainNs = 0, fastBest = 1e300, plainBest = 1e300;

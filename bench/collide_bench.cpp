@@ -16,6 +16,8 @@
 #include "tests/collide/cafe_walk.h"
 #include "tests/collide/large_room.h"
 #include "tests/support/offscreen_gl.h"
+#include "tests/support/oracles/capture_oracle.h"
+#include "tests/support/oracles/heightfield_oracle.h"
 #include "tests/support/scene_setup.h"
 
 namespace {

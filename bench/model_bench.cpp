@@ -23,6 +23,7 @@
 #include <map>
 #include <string>
 
+#include "anim/skin.h"
 #include "model/BMP.h"
 #include "model/_StrMan.h"
 #include "model/meshreader.h"
@@ -206,6 +207,7 @@ void PlainSkeleton(const std::string& dir, const std::string& name, TModel& mode
         base.y = sum.y;
         base.z = sum.z;
     }
+    BuildSkinPack(model);  // the player's pack, which the skeleton reader makes too
     anim.prevAction = anim.curAction = -1;
     anim.t = 0;
     anim.prevFrame = 1;

@@ -116,22 +116,13 @@ void CaptureSteps(TCaptureDraw draw, const void* context) {
     } while (!done);
 }
 
-// The levels span the room's depth extent (its y) raised a little, so the top layer looks
-// down from just above the highest point.
+// The levels run from the room's least to its greatest world y, each raised by 7. y is a
+// horizontal axis, not the height: the top layer looks down on the highest point only in a
+// room that reaches further along +y than it rises (the café: y to 108, ceiling at 46).
 static const float kLevelRaise = 7.0f;
 
-static void SetRangeOf(const TModel& room) {
+void SetCaptureRangeOf(const TModel& room) {
     SetCaptureRange(ModelBound(room, 1, 0) + kLevelRaise, ModelBound(room, 1, 1) + kLevelRaise);
-}
-
-void CaptureRoomImmediate(const TModel& room) {
-    SetRangeOf(room);
-    CaptureSteps(
-        [](const void* r) {
-            DrawModelForCapture(*static_cast<const TModel*>(r));
-            return true;
-        },
-        &room);
 }
 
 // Built for one capture and dropped after it; the room does not change in between.
@@ -163,7 +154,7 @@ static bool DrawStepBatch(const void*) {
 }
 
 void CaptureRoom(const TModel& room) {
-    SetRangeOf(room);
+    SetCaptureRangeOf(room);
     BuildCaptureBatches(room, captureBatches);
     // Only depth is read back: no colour, texture or light is needed to make it.
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);

@@ -31,6 +31,9 @@ extern uint8_t CaptureStart;
 // Levels of layer 0 and layer 9; the others lie evenly between.
 void SetCaptureRange(float low, float high);
 
+// The range of a room's capture: its least and greatest world y, each raised by 7.
+void SetCaptureRangeOf(const TModel& room);
+
 // One step of a sequence of 90 (10 layers x 3 tile rows x 3 tile columns, layer fastest):
 // with colour and depth cleared and the identity modelview loaded, BeginCaptureStep sets
 // the camera over the step's tile (and the projection and viewport at a sequence's
@@ -51,10 +54,6 @@ void CaptureSteps(TCaptureDraw draw, const void* context);
 // viewport set, and texture and lighting as drawing the room last would. The colour
 // buffer holds nothing of use afterwards.
 void CaptureRoom(const TModel& room);
-
-// The same capture the plain way, DrawModelForCapture of every face at every step: the
-// reference CaptureRoom's layers must equal bit for bit.
-void CaptureRoomImmediate(const TModel& room);
 
 // The main view's perspective: 90 degrees, near 1, far 1000, and the viewport.
 void SetViewProjection(int32_t width, int32_t height);

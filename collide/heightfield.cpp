@@ -25,14 +25,12 @@ static float FloatBelow(long double limit) {
 }
 static const float kWallDepthFloat = FloatBelow(kWallDepth);
 
-static void NoteBuiltKernel(const TPushKernel& kernel);
-
 void BuildPushKernel(TPushKernel& kernel, int32_t diameter) {
     const long double radius = diameter / 2.0L;
     const long double gridStep = 1.0L / 767.0L;  // applied before the 300, in extended precision
     for (int i = 0; i < kKernelSize; ++i) {
         for (int j = 0; j < kKernelSize; ++j) {
-            TPushCell& cell = kernel[i][j];
+            TPushCell& cell = kernel.cells[i][j];
             // Offsets of the cell from the kernel's centre, which lies between cells 15 and 16.
             float a = static_cast<float>(i - 15.5);
             float b = static_cast<float>(j - 15.5);
@@ -48,7 +46,24 @@ void BuildPushKernel(TPushKernel& kernel, int32_t diameter) {
             }
         }
     }
-    NoteBuiltKernel(kernel);
+    BuildPushKernel(kernel);
+}
+
+void BuildPushKernel(TPushKernel& kernel) {
+    kernel.runCount = 0;
+    kernel.activeCells = 0;
+    for (int kr = 0; kr < kKernelSize; ++kr) {
+        for (int kc = 0; kc < kKernelSize; ++kc) {
+            if (!kernel.cells[kr][kc].active) continue;
+            ++kernel.activeCells;
+            TActiveRun* last = kernel.runCount > 0 ? &kernel.runs[kernel.runCount - 1] : nullptr;
+            if (last != nullptr && last->kernelRow == kr && last->colLast == kc - 1) {
+                last->colLast = kc;
+            } else {
+                kernel.runs[kernel.runCount++] = TActiveRun{kr, kc, kc};
+            }
+        }
+    }
 }
 
 int32_t PickLayer(float height) {
@@ -64,53 +79,6 @@ int32_t PickLayer(float height) {
         }
     }
     return bestDist == none ? kLayerCount - 1 : best;
-}
-
-// The active cells of a kernel as runs along its rows, in the order a pass visits them
-// (kernel row outer, column inner): at most every other cell starts a run.
-struct TActiveRun {
-    int32_t kernelRow;
-    int32_t colFirst, colLast;  // inclusive kernel columns
-};
-
-struct TKernelRuns {
-    TActiveRun runs[kKernelSize * kKernelSize / 2];
-    int32_t count;
-    int32_t cells;  // active cells in all runs
-};
-
-static void FindRuns(const TPushKernel& kernel, TKernelRuns& out) {
-    out.count = 0;
-    out.cells = 0;
-    for (int kr = 0; kr < kKernelSize; ++kr) {
-        for (int kc = 0; kc < kKernelSize; ++kc) {
-            if (!kernel[kr][kc].active) continue;
-            ++out.cells;
-            TActiveRun* last = out.count > 0 ? &out.runs[out.count - 1] : nullptr;
-            if (last != nullptr && last->kernelRow == kr && last->colLast == kc - 1) {
-                last->colLast = kc;
-            } else {
-                out.runs[out.count++] = TActiveRun{kr, kc, kc};
-            }
-        }
-    }
-}
-
-// The runs of the kernel BuildPushKernel built last, made when it was built; any other
-// kernel has its runs found again at each call.
-static const TPushKernel* builtKernel = nullptr;
-static TKernelRuns builtRuns;
-static TKernelRuns callRuns;
-
-static void NoteBuiltKernel(const TPushKernel& kernel) {
-    FindRuns(kernel, builtRuns);
-    builtKernel = &kernel;
-}
-
-static const TKernelRuns& RunsOf(const TPushKernel& kernel) {
-    if (&kernel == builtKernel) return builtRuns;
-    FindRuns(kernel, callRuns);
-    return callRuns;
 }
 
 // The steps of the passes a call has searched, each the amount added to x and to y, and
@@ -145,13 +113,13 @@ static const TPassRecord* FindRecord(int32_t row, int32_t col, int32_t layer) {
 // sample moves the point away from it, and each step is written to sx, sy. Most runs (all
 // on open floor) hold no wall and are dismissed with no branch per cell; only a run that
 // holds one is walked cell by cell. Returns the number of steps.
-static int32_t PushOut(const TPushKernel& kernel, const TKernelRuns& runs, const float* depth, int32_t row,
+static int32_t PushOut(const TPushKernel& kernel, const float* depth, int32_t row,
                        int32_t col, float ownDepth, float& x, float& y, double* sx, double* sy) {
     // Kernel column kc lies over grid column kc + shift; cells off the grid are skipped.
     const int32_t shift = col - kKernelCentre;
     int32_t steps = 0;
-    for (int i = 0; i < runs.count; ++i) {
-        const TActiveRun& run = runs.runs[i];
+    for (int i = 0; i < kernel.runCount; ++i) {
+        const TActiveRun& run = kernel.runs[i];
         const int32_t r = row + run.kernelRow - kKernelCentre;
         if (r < 0 || r >= kGridSize) continue;
         const int32_t first = std::max(run.colFirst + shift, 0);
@@ -162,8 +130,9 @@ static int32_t PushOut(const TPushKernel& kernel, const TKernelRuns& runs, const
         if (!wall) continue;
         for (int32_t c = first; c <= last; ++c) {
             float diff = line[c] - ownDepth;
-            if (std::fabs(diff) > kWallDepthFloat) {
-                const TPushCell& cell = kernel[run.kernelRow][c - shift];
+            const TPushCell& cell = kernel.cells[run.kernelRow][c - shift];
+            // A cell made inactive since the runs were made pushes no more.
+            if (std::fabs(diff) > kWallDepthFloat && cell.active) {
                 // x - d is x + (-d), the same operation with the same result.
                 sx[steps] = -(static_cast<double>(cell.dx) / 40);
                 sy[steps] = static_cast<double>(cell.dy) / 40;
@@ -178,12 +147,12 @@ static int32_t PushOut(const TPushKernel& kernel, const TKernelRuns& runs, const
 
 // A pass that searches: its steps go to the pool when there is room for as many as the
 // kernel could give, and it is recorded if it pushed.
-static bool SearchPass(const TPushKernel& kernel, const TKernelRuns& runs, const THeightLayer& layer,
-                       int32_t layerIndex, int32_t row, int32_t col, float ownDepth, float& x, float& y) {
-    const bool keep = recordCount < kMaxRecords && poolUsed + runs.cells <= kPoolSteps;
+static bool SearchPass(const TPushKernel& kernel, const THeightLayer& layer, int32_t layerIndex, int32_t row,
+                       int32_t col, float ownDepth, float& x, float& y) {
+    const bool keep = recordCount < kMaxRecords && poolUsed + kernel.activeCells <= kPoolSteps;
     double* sx = keep ? stepX + poolUsed : scratchX;
     double* sy = keep ? stepY + poolUsed : scratchY;
-    const int32_t steps = PushOut(kernel, runs, layer.depth, row, col, ownDepth, x, y, sx, sy);
+    const int32_t steps = PushOut(kernel, layer.depth, row, col, ownDepth, x, y, sx, sy);
     if (keep && steps > 0) {
         records[recordCount++] = TPassRecord{row, col, layerIndex, poolUsed, steps};
         poolUsed += steps;
@@ -247,10 +216,8 @@ static int32_t RepeatedPasses(float x, float y, const TStepShift& sx, const TSte
     return good + 1;
 }
 
-static void Resolve(const TPushKernel& kernel, float& x, float& groundZ, float& z, float& y, float probeHeight,
-                    bool replay) {
+void CollideHeightField(const TPushKernel& kernel, float& x, float& groundZ, float& z, float& y, float probeHeight) {
     z = static_cast<float>(z + (static_cast<double>(groundZ) - z) * (CollisionFrameTime * 0.01));
-    const TKernelRuns& runs = RunsOf(kernel);
     CollidePasses = 0;
     recordCount = 0;  // nothing searched in this call yet
     poolUsed = 0;
@@ -278,9 +245,9 @@ static void Resolve(const TPushKernel& kernel, float& x, float& groundZ, float& 
         const bool sameCell = row == lastRow && col == lastCol;
         lastRow = row;
         lastCol = col;
-        const TPassRecord* record = replay ? FindRecord(row, col, layerIndex) : nullptr;
+        const TPassRecord* record = FindRecord(row, col, layerIndex);
         if (record == nullptr) {
-            pushed = SearchPass(kernel, runs, layer, layerIndex, row, col, ownDepth, x, y);
+            pushed = SearchPass(kernel, layer, layerIndex, row, col, ownDepth, x, y);
             continue;
         }
         TStepShift sx, sy;
@@ -294,13 +261,4 @@ static void Resolve(const TPushKernel& kernel, float& x, float& groundZ, float& 
         }
         Replay(*record, x, y);
     }
-}
-
-void CollideHeightField(const TPushKernel& kernel, float& x, float& groundZ, float& z, float& y, float probeHeight) {
-    Resolve(kernel, x, groundZ, z, y, probeHeight, true);
-}
-
-void CollideHeightFieldPassByPass(const TPushKernel& kernel, float& x, float& groundZ, float& z, float& y,
-                                  float probeHeight) {
-    Resolve(kernel, x, groundZ, z, y, probeHeight, false);
 }

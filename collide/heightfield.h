@@ -14,7 +14,22 @@ struct TPushCell {
 };
 
 constexpr int kKernelSize = 32;
-using TPushKernel = TPushCell[kKernelSize][kKernelSize];
+
+// A run of active cells along one kernel row, inclusive.
+struct TActiveRun {
+    int32_t kernelRow;
+    int32_t colFirst, colLast;
+};
+
+// The 32 x 32 cells, and the active ones among them as runs along the rows in the order a
+// pass visits them (kernel row outer, column inner): at most every other cell starts one.
+// The runs are BuildPushKernel's alone, made from the cells as it leaves them.
+struct TPushKernel {
+    TPushCell cells[kKernelSize][kKernelSize];
+    TActiveRun runs[kKernelSize * kKernelSize / 2];
+    int32_t runCount;
+    int32_t activeCells;
+};
 
 extern TPushKernel PushKernel;
 
@@ -25,11 +40,14 @@ extern float CollisionFrameTime;
 // Tests and the benchmark read it.
 extern int32_t CollidePasses;
 
-// Fills the kernel of a circle of `diameter` grid cells (16: radius 8, 208 active cells);
-// cells outside the circle only get active = 0. It also lists the kernel's active cells
-// for CollideHeightField, so a kernel it built is read as it built it: change such a
-// kernel only by building it again. Any other kernel is read as it is at each call.
+// Fills the kernel's cells of a circle of `diameter` grid cells (16: radius 8, 208 active
+// cells; cells outside the circle only get active = 0), then its runs.
 void BuildPushKernel(TPushKernel& kernel, int32_t diameter);
+
+// The runs of the kernel's cells as they stand: for a kernel whose cells were set or
+// changed by hand. The resolver reads the runs, so a kernel changed in place is read as
+// changed only once it is built again.
+void BuildPushKernel(TPushKernel& kernel);
 
 // The layer with the lowest level strictly above `height`, the lowest index among equal
 // levels, and 9 when no level is above.
@@ -53,10 +71,5 @@ bool LayerSample(int32_t layer, float x, float y, float& depth);
 // A pass at a grid cell and layer the call has searched before finds the same walls in the
 // same order, so it repeats that pass's steps instead of searching again; a run of such
 // passes in one cell whose steps shift x and y by a fixed amount is taken in one go, with
-// the same result (see stepshift.h).
+// the same result (stepshift.h; docs/why-identical.md).
 void CollideHeightField(const TPushKernel& kernel, float& x, float& groundZ, float& z, float& y, float probeHeight);
-
-// The same resolution searching the kernel at every pass: the reference whose results
-// CollideHeightField must equal bit for bit.
-void CollideHeightFieldPassByPass(const TPushKernel& kernel, float& x, float& groundZ, float& z, float& y,
-                                  float probeHeight);

@@ -114,32 +114,15 @@ std::string Unsupported(uint32_t infoSize, int32_t width, int32_t height, uint16
     return "";
 }
 
-bool IsPowerOfTwo(int32_t n) { return n > 0 && (n & (n - 1)) == 0; }
-
-// Whether gluBuild2DMipmaps would take the picture unscaled as its level 0: sides that are
-// powers of two and that this GL takes. 64 is the least every GL takes; larger sides are
-// asked of the GL, and above 1024 GLU is left to judge.
-bool TakenUnscaled(int32_t width, int32_t height) {
-    if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height)) return false;
-    if (width <= 64 && height <= 64) return true;
-    if (width > 1024 || height > 1024) return false;
-    GLint most = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
-    return width <= most && height <= most;
-}
-
 void Upload(uint32_t name, int32_t width, int32_t height, const uint8_t* pixels) {
     glBindTexture(GL_TEXTURE_2D, name);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // Plain linear, no mipmap filter: only the base level is ever sampled. For a picture GLU
-    // would not scale, that level is the picture itself, so the smaller levels, which nothing
-    // reads, are not made.
+    // Plain linear, no mipmap filter: only the base level is sampled. GLU still builds every
+    // level, scaling sides that are no power of two, so each texture object is the same
+    // whatever the picture's size.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    if (TakenUnscaled(width, height))
-        glTexImage2D(GL_TEXTURE_2D, 0, 3, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
-    else
-        gluBuild2DMipmaps(GL_TEXTURE_2D, 3, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
 }
 
 }  // namespace

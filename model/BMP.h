@@ -27,12 +27,10 @@ bool ReadBitmap(const std::string& path, int32_t& width, int32_t& height, std::v
 // Exchanges bytes 0 and 2 of the first n three-byte groups of buffer.
 void SwapRedBlue(uint8_t* buffer, int32_t n);
 
-// Makes one GL_RGB texture object from the file (GL_MODULATE, linear filters) as
-// gluBuild2DMipmaps makes it, except that a picture GLU would not scale (sides that are
-// powers of two, up to 1024 and within the GL's limit) gets its base level only, the one
-// level the linear filters sample. On failure it shows "Unable to load <path>" captioned
-// "Loading Textures" and ends the process with status 1. The pixels of every texture it
-// made are kept for RestoreTextures.
+// Makes one GL_RGB texture object from the file (GL_MODULATE, linear filters) with
+// gluBuild2DMipmaps, all levels. On failure it shows "Unable to load <path>" captioned
+// "Loading Textures" and ends the process with status 1. The pixels of every texture it made
+// are kept for RestoreTextures.
 void LoadTexture(const std::string& path, uint32_t& texId);
 
 // Uploads every texture LoadTexture made again, under the same names, into a freshly

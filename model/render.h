@@ -78,9 +78,9 @@ struct TSkelAnim {
 
 // The player's own copy of baseVerts, laid out for skinning: the vertices of one to four
 // weights in four groups, each with its bind point, where it goes and its weights side by
-// side (as byte offsets, which the skinning loops add without a multiply).
-// Made on the first frame and again whenever baseVerts is another list (another address
-// or length); whoever rewrites baseVerts in place resets it to TSkinPack{}. Never stored.
+// side (as byte offsets, which the skinning loops add without a multiply). Made by
+// BuildSkinPack (anim/skin.h), which the skeleton reader calls where it makes baseVerts,
+// and by whoever changes baseVerts afterwards. Never stored.
 struct TSkinVert {
     float x, y, z;
     uint32_t vertOffset;  // of its record in verts, in bytes
@@ -92,8 +92,8 @@ struct TSkinWeight {
 };
 
 struct TSkinPack {
-    const TVert* source = nullptr;  // baseVerts.data() when made
-    size_t sourceCount = 0;         // and baseVerts.size()
+    size_t vertCount = 0;   // the length of the baseVerts it was made of
+    int32_t nodeLimit = 0;  // one past the highest node its groups name
     std::vector<TSkinVert> verts[4];  // [c - 1]: the vertices of c weights
     std::vector<TSkinWeight> weights[4];  // their weights, c a vertex, in the file's order
     std::vector<uint32_t> others;     // vertices of no weight or of more than four

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "anim/skin.h"
 #include "anim/transform.h"
 #include "model/lines.h"
 #include "platform/fatal.h"
@@ -156,7 +157,6 @@ void BuildFrameTransforms(TSkelAnim& anim) {
 void BuildBindSpace(TModel& model) {
     // Copied whole (positions and weights) at once, then each position replaced.
     model.baseVerts = model.verts;
-    model.skinPack = TSkinPack{};  // the player's packing of an earlier baseVerts
     for (size_t i = 0; i < model.verts.size(); ++i) {
         const TVert& v = model.verts[i];
         TVert& base = model.baseVerts[i];
@@ -174,6 +174,7 @@ void BuildBindSpace(TModel& model) {
         base.y = sum.y;
         base.z = sum.z;
     }
+    BuildSkinPack(model);
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 // Runs after LoadMesh on the same model and file. Fills anim (actions, nodes, key frames
 // with their local and world matrices and quaternions), carries every vertex into bind
 // space (baseVerts: the weighted sum of each weight's node-space position in frame 0 of
-// action 0) and sets the playback state. No GL needed.
+// action 0), makes the player's skin pack of it (BuildSkinPack) and sets the playback
+// state. No GL needed.
 //
 // Failures end the program through the fatal report as in meshreader.h. Malformed files
 // are refused with "<path>[, line <n>]: <what is wrong>": a frame section before any

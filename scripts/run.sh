@@ -2,8 +2,8 @@
 # Builds the program and runs it in build/run, beside its kafe/ and models/ folders.
 #
 # Usage: scripts/run.sh [--no-build] [ROOM_FOLDER [CHARACTER_FOLDER]]
-# A room folder holds model.nft, a character folder characteranimation.nft, each with the
-# BMP textures it names; the program then runs in a folder of its own whose kafe/ and
+# The folders are taken relative to the folder the script is started in. A room folder
+# holds model.nft, a character folder characteranimation.nft, each with the BMP textures it names; the program then runs in a folder of its own whose kafe/ and
 # models/ are those folders (the café or the runner stands in for the one not given).
 # --no-build runs what is built already (in build/, or $KELDORIN_BUILD_DIR).
 #
@@ -12,20 +12,23 @@
 # start-up question with No (a window), walks a short tour with real key presses, saves
 # screenshots into tour/ at the repository root (or $KELDORIN_TOUR) and ends the program with Esc.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
 
+usage="usage: scripts/run.sh [--no-build] [ROOM_FOLDER [CHARACTER_FOLDER]]   (folders relative to where you are)"
 build=1
+if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0; fi
 if [ "${1:-}" = "--no-build" ]; then build=0; shift; fi
-room=${1:-}
-character=${2:-}
-[ $# -le 2 ] || { echo "usage: scripts/run.sh [--no-build] [ROOM_FOLDER [CHARACTER_FOLDER]]" >&2; exit 2; }
+[ $# -le 2 ] || { echo "$usage" >&2; exit 2; }
+# The folders are taken where the script was started, before it moves to the repository.
+room=${1:+$(realpath -m -- "$1")}
+character=${2:+$(realpath -m -- "$2")}
 if [ -n "$room" ] && [ ! -f "$room/model.nft" ]; then
-    echo "run.sh: $room holds no model.nft: a room folder holds model.nft and its textures" >&2; exit 2
+    echo "run.sh: ${1} holds no model.nft: a room folder holds model.nft and its textures" >&2; exit 2
 fi
 if [ -n "$character" ] && [ ! -f "$character/characteranimation.nft" ]; then
-    echo "run.sh: $character holds no characteranimation.nft: a character folder holds it and its textures" >&2; exit 2
+    echo "run.sh: ${2} holds no characteranimation.nft: a character folder holds it and its textures" >&2; exit 2
 fi
+cd "$(dirname "$0")/.."
+root=$PWD
 
 build_dir=${KELDORIN_BUILD_DIR:-$root/build}
 if [ "$build" = 1 ]; then

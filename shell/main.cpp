@@ -15,6 +15,5 @@ int main() {
     // sure of it before any of our code runs, so a division by zero gives an infinity or a NaN.
     std::fenv_t startEnvironment;
     std::feholdexcept(&startEnvironment);
-    ShellMain(GetModuleHandleA(nullptr));
-    return 0;
+    return ShellMain(GetModuleHandleA(nullptr));
 }

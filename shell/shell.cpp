@@ -76,7 +76,7 @@ void InitShellRecords(HINSTANCE instance, TAppClass* appClass, TWindowState* win
     std::memset(*keys, 0, sizeof(TKeyArray));
 }
 
-void ShellMain(HINSTANCE instance) {
+int ShellMain(HINSTANCE instance) {
     // --- start-up: the answer decides the first window's mode, the class every window's ---
     static TAppClass appClass;
     static TWindowState window;
@@ -90,7 +90,7 @@ void ShellMain(HINSTANCE instance) {
 
     if (!RegisterAppClass(&appClass)) {
         MessageBoxA(nullptr, "Error Registering Window Class!", "Error", MB_ICONWARNING);
-        return;
+        return 1;
     }
 
     // --- window cycles: open, state, loop, close; the state needs the new context current,
@@ -98,10 +98,14 @@ void ShellMain(HINSTANCE instance) {
     appRunning = true;
     wantFullscreen = window.settings.fullscreen;
     bool firstCycle = true;
+    int status = 0;
     while (appRunning) {
         window.settings.fullscreen = wantFullscreen;
         if (!OpenShellWindow(&window)) {
             MessageBoxA(nullptr, "Error Creating OpenGL Window", "Error", MB_ICONWARNING);
+            // A program that could not show its window has failed: whoever started it must be
+            // able to tell that from an end the user chose.
+            status = 1;
             appRunning = false;
             continue;
         }
@@ -116,4 +120,5 @@ void ShellMain(HINSTANCE instance) {
     // --- shut-down: the class outlives every window of it; the game's objects go last ---
     UnregisterClassA(appClass.wndClassName, appClass.instance);
     GameShutdown();
+    return status;
 }

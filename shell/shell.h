@@ -22,8 +22,9 @@ extern TWindowState* activeWindow;
 // class and runs window cycles (open, fixed render state, message loop, close) until
 // appRunning is clear. After F1 the next window opens in the other mode and the game gets its
 // textures and culling back in the new context. At the end the class is unregistered and the
-// game's objects are released.
-void ShellMain(HINSTANCE instance);
+// game's objects are released. Returns the exit status: 0 when the user ended the program, 1
+// when the window class could not be registered or a window could not be opened.
+int ShellMain(HINSTANCE instance);
 
 // The start values: the "OpenGL" class of this instance, and a closed 640 x 480 16-bit
 // fullscreen window with the program's title whose key array is keys, no key held.

@@ -26,11 +26,7 @@ const DWORD kIoDevice = 1117;
 
 struct TFileRecord {
     int fd;
-    bool regular;  // a plain file, which read() fills short only where it ends
 };
-
-// Linux serves at most about 2 GB in one read(); a larger request comes back short anywhere.
-const DWORD kWholeRead = DWORD(1) << 30;
 
 DWORD lastError = 0;
 char programModule;  // its address is the program's module handle
@@ -87,7 +83,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD access, DWORD, void*, DWORD dispositio
         return INVALID_HANDLE_VALUE;
     }
     lastError = 0;
-    return new TFileRecord{fd, S_ISREG(info.st_mode)};
+    return new TFileRecord{fd};
 }
 
 DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh) {
@@ -109,8 +105,9 @@ BOOL ReadFile(HANDLE file, void* buffer, DWORD bytesToRead, LPDWORD bytesRead, v
         return FALSE;
     }
     const TFileRecord& record = *static_cast<TFileRecord*>(file);
-    // Windows fills the whole request unless the file ends first; read() may stop short, but
-    // on a plain file only where it ends, so one short read there needs no second to say so.
+    // Windows fills the whole request unless the file ends first. read() may stop short of it
+    // on any file (a pipe between its writer's writes, a network or FUSE file system, the
+    // kernel's own files a page at a time), so only a read that gives nothing is the end.
     DWORD total = 0;
     while (total < bytesToRead) {
         const DWORD want = bytesToRead - total;
@@ -123,7 +120,6 @@ BOOL ReadFile(HANDLE file, void* buffer, DWORD bytesToRead, LPDWORD bytesRead, v
         }
         if (got == 0) break;
         total += static_cast<DWORD>(got);
-        if (record.regular && static_cast<DWORD>(got) < want && want <= kWholeRead) break;
     }
     if (bytesRead) *bytesRead = total;
     return TRUE;

@@ -1,10 +1,11 @@
 // winbase: files, the module's name, the tick count and the multimedia timer.
 //
 // CreateFileA opens an existing file for sequential reading ('\' in the path becomes '/');
-// ReadFile reads up to n bytes and reports how many came. GetFileSize gives a file's size,
-// the low 32 bits returned and the high ones stored (INVALID_FILE_SIZE on failure). GetLastError gives the Windows
-// error code of the latest failure (2 not found, 3 bad path, 4 too many files, 5 denied).
-// GetTickCount and timeGetTime count milliseconds on a monotonic clock, wrapping at 2^32.
+// ReadFile fills the request unless the file ends first, and reports how many bytes came.
+// GetFileSize gives a file's size, the low 32 bits returned and the high ones stored
+// (INVALID_FILE_SIZE on failure). GetLastError gives the Windows error code of the latest
+// failure (2 not found, 3 bad path, 4 too many files, 5 denied). GetTickCount and
+// timeGetTime count milliseconds on a monotonic clock, wrapping at 2^32.
 #pragma once
 
 #include "platform/linux/wintypes.h"

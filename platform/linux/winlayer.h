@@ -63,5 +63,8 @@ LPARAM RememberSize(HWND wnd, int kind, int width, int height);
 // Queues WM_SIZE for a window when its kind or client size differs from the latest one.
 void QueueSizeIfChanged(HWND wnd, int kind, int width, int height);
 LRESULT SendToWindow(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
+// While the program's display mode is in force: a display guard that has ended on its own
+// is replaced (winguard.cpp). Cheap; the message functions call it at every pass.
+void KeepDisplayGuard();
 // Frame sizes that AdjustWindowRectEx adds and CreateWindowExA takes off for a style.
 void FrameInsets(DWORD style, int* left, int* top, int* right, int* bottom);

@@ -12,6 +12,7 @@ bool saverAllowed;  // set by the default handling of a screen-saver request
 
 const LPARAM kAltContext = 1 << 29;
 const LPARAM kPreviousDown = 1 << 30;
+const int kGuardLookMs = 250;
 const LPARAM kTransitionUp = static_cast<LPARAM>(1u << 31);
 
 void Queue(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -206,6 +207,7 @@ void PurgeMessages(HWND wnd) {
 }
 
 BOOL PeekMessageA(LPMSG msg, HWND wnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
+    KeepDisplayGuard();
     PumpEvents();
     for (auto it = queue.begin(); it != queue.end(); ++it) {
         if (!Passes(*it, wnd, filterMin, filterMax)) continue;
@@ -232,7 +234,9 @@ BOOL WaitMessage() {
     while (queue.empty()) {
         if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return FALSE;  // nothing could ever arrive
         SDL_Event e;
-        if (SDL_WaitEvent(&e)) Translate(e);
+        // Woken now and then, so that a display guard that ended is replaced while we wait.
+        if (SDL_WaitEventTimeout(&e, kGuardLookMs)) Translate(e);
+        KeepDisplayGuard();
         PumpEvents();
     }
     return TRUE;

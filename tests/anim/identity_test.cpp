@@ -1,8 +1,8 @@
-// AnimateModel against its plain reference AnimateModelPlain: two copies of one model play
-// the same calls, and after every call every bit the player writes must agree (pose
-// positions, rotations, all sixteen elements of both matrices, drawn vertices, playback).
-// The fast path keeps arcs and packed matrices between calls; these cases change what
-// those copies are made from, or go beyond them.
+// AnimateModel against its plain reference AnimateModelPlain (the test oracle): two copies
+// of one model play the same calls, and after every call every bit the player writes must
+// agree (pose positions, rotations, all sixteen elements of both matrices, drawn vertices,
+// playback). The fast path keeps arcs between calls and skins from the model's skin pack;
+// these cases change what those are made from, or go beyond them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "anim/player.h"
+#include "anim/skin.h"
 #include "anim/transform.h"
 #include "tests/anim/large_character.h"
 #include "tests/anim/side_by_side.h"
@@ -137,6 +138,7 @@ TEST(AnimateModelIdentityTest, SkeletonOfManyHundredNodes)
     for (size_t k = 0; k < big.baseVerts.size(); ++k)
         big.baseVerts[k].weights.push_back(TWeight{first + static_cast<int32_t>(k % added), 0.25f});
     big.verts = big.baseVerts;
+    BuildSkinPack(big);
     ExpectSameOverCalls(big, 60, RandomFrameTime);
 }
 
@@ -169,12 +171,13 @@ TEST(AnimateModelIdentityTest, UnusualShapes)
         TModel model = BuildLargeCharacter();
         c.change(model);
         model.verts = model.baseVerts;
+        BuildSkinPack(model);
         ExpectSameOverCalls(model, 30, RandomFrameTime);
     }
 }
 
-// The skinning's pack of the bind vertices is made again whenever the vertex list is
-// another one; a list rewritten in place is announced by resetting the pack.
+// The skinning's pack of the bind vertices, built again after every change of the list,
+// gives what the list itself gives.
 TEST(AnimateModelIdentityTest, SkinPackFollowsTheVertexList)
 {
     struct VertexCase {
@@ -189,22 +192,29 @@ TEST(AnimateModelIdentityTest, SkinPackFollowsTheVertexList)
              m.verts = m.baseVerts;
          }},
         {"a shorter list (the same storage)", [](TModel& m) { m.baseVerts.resize(m.baseVerts.size() - 17); }},
-        {"weights rewritten in place, the pack reset", [](TModel& m) {
+        {"points and weights rewritten in place", [](TModel& m) {
              for (size_t k = 0; k < m.baseVerts.size(); k += 3) {
                  m.baseVerts[k].weights.push_back({(static_cast<int32_t>(k) * 7) % kLargeNodes, 0.125f});
                  m.baseVerts[k].y = -m.baseVerts[k].y;
              }
-             m.skinPack = TSkinPack{};
+         }},
+        {"another list of the same length", [](TModel& m) {
+             std::vector<TVert> other = m.baseVerts;
+             for (TVert& v : other) v.x += 100.0f;
+             m.baseVerts = other;
          }},
     };
     for (const VertexCase& c : cases) {
         SCOPED_TRACE(c.name);
         ExpectSameOverCalls(BuildLargeCharacter(), 20, RandomFrameTime, [&c](TModel& m, int i) {
-            if (i == 9) c.change(m);
+            if (i != 9) return;
+            c.change(m);
+            BuildSkinPack(m);
         });
     }
 
-    // A copy made after playing carries a pack of the original's list.
+    // A copy made after playing carries the pack of its own list, whatever becomes of the
+    // original's.
     TModel played = BuildLargeCharacter(), plain = BuildLargeCharacter();
     for (int i = 0; i < 5; ++i) {
         AnimFrameTime = RandomFrameTime(i);
@@ -213,6 +223,7 @@ TEST(AnimateModelIdentityTest, SkinPackFollowsTheVertexList)
     }
     TModel copy = played;
     for (size_t k = 0; k < copy.baseVerts.size(); ++k) copy.baseVerts[k].z += 0.5f, plain.baseVerts[k].z += 0.5f;
+    BuildSkinPack(copy);
     played = TModel{};  // the original's list is gone
     for (int i = 5; i < 15; ++i) {
         AnimFrameTime = RandomFrameTime(i);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "anim/skin.h"
 #include "anim/transform.h"
 #include "model/render.h"
 
@@ -118,5 +119,6 @@ inline TModel BuildLargeCharacter()
         model.baseVerts.push_back(v);
     }
     model.verts = model.baseVerts;
+    BuildSkinPack(model);
     return model;
 }

@@ -3,6 +3,7 @@
 // and vertex positions come from a double-precision reference built from the key frames'
 // Euler angles, not from the player's own math.
 #include "anim/player.h"
+#include "anim/skin.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,7 @@ TModel MakeModel(const std::vector<int32_t>& parents, std::vector<TAction> actio
     model.anim.t = 0.0f;
     model.baseVerts = base;
     model.verts = base;
+    BuildSkinPack(model);
     return model;
 }
 
@@ -497,6 +499,17 @@ TEST(AnimateModelTest, BrokenObligationsChangeNothing)
         {"pose shorter than the node count", 0, [](TModel& m) { m.anim.pose.pop_back(); }},
         {"node list shorter than the node count", 0, [](TModel& m) { m.anim.nodes.pop_back(); }},
         {"fewer drawn vertices than bind-space ones", 0, [](TModel& m) { m.verts.pop_back(); }},
+        {"a bind list longer than its skin pack", 0,
+         [](TModel& m) {
+             m.baseVerts.push_back(Vertex(7, 8, 9, {{0, 1.0f}}));
+             m.verts.push_back(m.baseVerts.back());
+         }},
+        {"a skin pack made for more nodes than the skeleton has", 0,
+         [](TModel& m) {
+             m.anim.nodeCount = 2;  // vertex 1 weighs node 3
+             m.anim.nodes.resize(2);
+             m.anim.pose.resize(2);
+         }},
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -511,6 +524,34 @@ TEST(AnimateModelTest, BrokenObligationsChangeNothing)
         EXPECT_EQ(before, PoseAndVerts(model));
         EXPECT_TRUE(clock == PlaybackOf(model));
     }
+}
+
+// A one-bone probe: the bone stands still at the origin, so a vertex is drawn at its bind
+// point. A new bind list of the same length, in the same storage, is skinned from its own
+// points once its pack is built, and a copy of the model carries the pack of its own list.
+TEST(AnimateModelTest, SkinPackFollowsANewBindListOnceBuilt)
+{
+    TAction still{};
+    still.speed = 8;
+    still.frameCount = 3;
+    still.frames.resize(3);
+    for (TFrame& f : still.frames) f.nodes.push_back(TNodeState{{0, 0, 0}, {0, 0, 0}, {}, {}, {0, 0, 0, 1}});
+    TModel model = MakeModel({-1}, {still}, {Vertex(10, 0, 0, {{0, 1.0f}})});
+    AnimFrameTime = 16;
+    AnimateModel(model, 0);
+    EXPECT_EQ(10.0f, model.verts[0].x);
+
+    const TVert* storage = model.baseVerts.data();
+    model.baseVerts = {Vertex(110, 0, 0, {{0, 1.0f}})};
+    ASSERT_EQ(storage, model.baseVerts.data());
+    BuildSkinPack(model);
+    AnimateModel(model, 0);
+    EXPECT_EQ(110.0f, model.verts[0].x);
+
+    TModel copy = model;
+    model = TModel{};
+    AnimateModel(copy, 0);
+    EXPECT_EQ(110.0f, copy.verts[0].x);
 }
 
 // A frame count above the key frames stored: the clock runs on, the pose is held while the

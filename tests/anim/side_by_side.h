@@ -12,6 +12,7 @@
 
 #include "anim/player.h"
 #include "model/render.h"
+#include "tests/support/oracles/anim_oracles.h"
 
 inline uint32_t Bits(float f)
 {

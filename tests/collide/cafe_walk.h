@@ -16,6 +16,7 @@
 
 #include "collide/_vec2d.h"
 #include "collide/heightfield.h"
+#include "tests/support/oracles/heightfield_oracle.h"
 #include "game/camera.h"
 
 struct TCollideCall {

@@ -13,6 +13,7 @@
 #include "collide/capture.h"
 #include "tests/collide/large_room.h"
 #include "tests/support/offscreen_gl.h"
+#include "tests/support/oracles/capture_oracle.h"
 #include "tests/support/scene_setup.h"
 
 namespace {

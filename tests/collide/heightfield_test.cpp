@@ -89,7 +89,7 @@ TEST_P(PushKernelCellTest, HoldsItsDistanceAndPush) {
     static TPushKernel kernel;
     BuildPushKernel(kernel, 16);
     const KernelCellCase& c = GetParam();
-    const TPushCell& cell = kernel[c.row][c.col];
+    const TPushCell& cell = kernel.cells[c.row][c.col];
     ASSERT_EQ(cell.active, c.active ? 1 : 0);
     if (!c.active) return;
     EXPECT_NEAR(cell.dist, c.dist, 1e-4f);
@@ -111,12 +111,12 @@ TEST(PushKernelTest, Diameter16Has208ActiveCellsInRows8To23) {
     int active = 0;
     for (int i = 0; i < kKernelSize; ++i) {
         for (int j = 0; j < kKernelSize; ++j) {
-            if (!kernel[i][j].active) continue;
+            if (!kernel.cells[i][j].active) continue;
             ++active;
             EXPECT_TRUE(i >= 8 && i <= 23 && j >= 8 && j <= 23) << i << ", " << j;
             // Opposite cells push in opposite directions.
-            EXPECT_EQ(kernel[31 - i][31 - j].dx, -kernel[i][j].dx);
-            EXPECT_EQ(kernel[31 - i][31 - j].dy, -kernel[i][j].dy);
+            EXPECT_EQ(kernel.cells[31 - i][31 - j].dx, -kernel.cells[i][j].dx);
+            EXPECT_EQ(kernel.cells[31 - i][31 - j].dy, -kernel.cells[i][j].dy);
         }
     }
     EXPECT_EQ(active, 208);
@@ -124,15 +124,15 @@ TEST(PushKernelTest, Diameter16Has208ActiveCellsInRows8To23) {
 
 TEST(PushKernelTest, CellsOutsideTheCircleKeepTheirOtherFields) {
     static TPushKernel kernel;
-    for (auto& row : kernel)
+    for (auto& row : kernel.cells)
         for (auto& cell : row) cell = TPushCell{-1.0f, -2.0f, -3.0f, 1};
     BuildPushKernel(kernel, 16);
-    EXPECT_EQ(kernel[7][15].active, 0);
-    EXPECT_EQ(kernel[7][15].dist, -1.0f);
-    EXPECT_EQ(kernel[7][15].dx, -2.0f);
-    EXPECT_EQ(kernel[7][15].dy, -3.0f);
-    EXPECT_EQ(kernel[0][31].active, 0);
-    EXPECT_EQ(kernel[0][31].dist, -1.0f);
+    EXPECT_EQ(kernel.cells[7][15].active, 0);
+    EXPECT_EQ(kernel.cells[7][15].dist, -1.0f);
+    EXPECT_EQ(kernel.cells[7][15].dx, -2.0f);
+    EXPECT_EQ(kernel.cells[7][15].dy, -3.0f);
+    EXPECT_EQ(kernel.cells[0][31].active, 0);
+    EXPECT_EQ(kernel.cells[0][31].dist, -1.0f);
 }
 
 // The radius is half the diameter as a real number: 17 reaches cells 8 to 8.5 away.
@@ -151,7 +151,7 @@ class PushKernelSizeTest : public testing::TestWithParam<KernelSizeCase> {};
 TEST_P(PushKernelSizeTest, RadiusIsHalfTheDiameter) {
     static TPushKernel kernel;
     BuildPushKernel(kernel, GetParam().diameter);
-    EXPECT_EQ(kernel[GetParam().row][GetParam().col].active, GetParam().active ? 1 : 0);
+    EXPECT_EQ(kernel.cells[GetParam().row][GetParam().col].active, GetParam().active ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Diameters, PushKernelSizeTest,
@@ -171,10 +171,10 @@ TEST(PushKernelTest, DiameterTwoHasOnlyTheFourCentreCells) {
     static TPushKernel kernel;
     BuildPushKernel(kernel, 2);
     int active = 0;
-    for (auto& row : kernel)
+    for (auto& row : kernel.cells)
         for (auto& cell : row) active += cell.active;
     EXPECT_EQ(active, 4);
-    EXPECT_EQ(kernel[15][15].active + kernel[15][16].active + kernel[16][15].active + kernel[16][16].active, 4);
+    EXPECT_EQ(kernel.cells[15][15].active + kernel.cells[15][16].active + kernel.cells[16][15].active + kernel.cells[16][16].active, 4);
 }
 
 // ---- PickLayer
@@ -581,9 +581,10 @@ class HandKernelTest : public HeightFieldTest, public testing::WithParamInterfac
 TEST_P(HandKernelTest, EachWallCellPushesByItsShare) {
     const HandKernelCase& c = GetParam();
     static TPushKernel kernel;
-    for (auto& row : kernel)
+    for (auto& row : kernel.cells)
         for (auto& cell : row) cell = TPushCell{};
-    for (const HandCell& h : c.cells) kernel[h.kr][h.kc] = TPushCell{1.0f, h.dx, h.dy, 1};
+    for (const HandCell& h : c.cells) kernel.cells[h.kr][h.kc] = TPushCell{1.0f, h.dx, h.dy, 1};
+    BuildPushKernel(kernel);
     FillGround([&](int r, int col) {
         for (const auto& w : c.walls)
             if (w.first == r && w.second == col) return kEmpty;
@@ -614,9 +615,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HeightFieldTest, PushThatMovesNothingStopsAfterOneHundredPasses) {
     static TPushKernel stuck;
-    for (auto& row : stuck)
+    for (auto& row : stuck.cells)
         for (auto& cell : row) cell = TPushCell{};
-    stuck[20][15] = TPushCell{4.5f, 0.0f, 0.0f, 1};  // a wall cell that marks a push of zero
+    stuck.cells[20][15] = TPushCell{4.5f, 0.0f, 0.0f, 1};  // a wall cell that marks a push of zero
+    BuildPushKernel(stuck);
     FillGround([](int r, int c) { return (r == 389 && c == 384) ? kEmpty : 0.0f; });
     TPoint p{0.0f, 0.0f, 2.0f, 0.0f};
     Resolve(p, stuck);
@@ -632,6 +634,7 @@ TEST_F(HeightFieldTest, PushThatMovesNothingStopsAfterOneHundredPasses) {
 // kernel pushes nowhere, so the ground after the one pass tells the cell.
 TEST_F(HeightFieldTest, PointsReadTheCellTheirRoundedCoordinatesName) {
     static TPushKernel none;  // no active cell
+    BuildPushKernel(none);
     for (int k = 0; k < kLayerCount; ++k)
         for (int i = 0; i < kGridSize * kGridSize; ++i) HeightLayers[k].depth[i] = i * 1e-6f;
     auto cellOf = [](float along, bool row) {
@@ -669,45 +672,49 @@ TEST_F(HeightFieldTest, PointsReadTheCellTheirRoundedCoordinatesName) {
     }
 }
 
-// A kernel filled by hand: a copy of a built one, which the test may then change.
-void CopyKernel(const TPushKernel& from, TPushKernel& to) {
-    for (int i = 0; i < kKernelSize; ++i)
-        for (int j = 0; j < kKernelSize; ++j) to[i][j] = from[i][j];
-}
-
 TEST_F(HeightFieldTest, OnlyActiveKernelCellsPush) {
     FillGround([](int r, int c) { return (r == 389 && c == 384) ? kEmpty : 0.0f; });
-    static TPushKernel built, kernel;
-    BuildPushKernel(built, 16);
-    CopyKernel(built, kernel);
-    kernel[20][15].active = 0;  // the one cell over the wall
+    static TPushKernel kernel;
+    BuildPushKernel(kernel, 16);
+    kernel.cells[20][15].active = 0;  // the one cell over the wall
+    BuildPushKernel(kernel);
     TPoint p{0.0f, 0.0f, 0.0f, 0.0f};
     Resolve(p, kernel);
     EXPECT_EQ(CollidePasses, 1);
     EXPECT_EQ(p.x, 0.0f);
 }
 
-// Each call reads a kernel filled by hand as it is at that call, also when it was changed
-// in place since the call before; a built kernel built again in place reads as rebuilt.
-TEST_F(HeightFieldTest, KernelChangesBetweenCallsTakeEffect) {
+// The kernel's runs are its own, made by BuildPushKernel alone, and a copy reads as the
+// kernel it copies. A kernel changed in place reads as changed once built again, by hand
+// or with another diameter; a cell made inactive pushes no more even before (every cell
+// made inactive: one pass that moves nothing, where the circle's runs would still push).
+TEST_F(HeightFieldTest, KernelChangedInPlaceReadsAsBuiltAgain) {
     FillGround([](int r, int c) { return (r == 389 && c == 384) ? kEmpty : 0.0f; });
     static TPushKernel built, kernel;
     BuildPushKernel(built, 16);
-    CopyKernel(built, kernel);
+    kernel = built;
     TPoint p{0.0f, 0.0f, 0.0f, 0.0f};
     Resolve(p, kernel);
+    EXPECT_GT(CollidePasses, 1);
     EXPECT_GT(p.x, 0.0f);
 
-    for (auto& row : kernel)
+    for (auto& row : kernel.cells)
         for (auto& cell : row) cell.active = 0;
     TPoint q{0.0f, 0.0f, 0.0f, 0.0f};
     Resolve(q, kernel);
     EXPECT_EQ(CollidePasses, 1);
     EXPECT_EQ(q.x, 0.0f);
+    BuildPushKernel(kernel);
+    EXPECT_EQ(kernel.runCount, 0);
+    q = TPoint{0.0f, 0.0f, 0.0f, 0.0f};
+    Resolve(q, kernel);
+    EXPECT_EQ(CollidePasses, 1);
+    EXPECT_EQ(q.x, 0.0f);
 
-    CopyKernel(built, kernel);
-    for (auto& row : kernel)
+    kernel = built;
+    for (auto& row : kernel.cells)
         for (auto& cell : row) cell.dx *= 2.0f;  // the same cells, pushing twice as hard
+    BuildPushKernel(kernel);
     TPoint r{0.0f, 0.0f, 0.0f, 0.0f};
     Resolve(r, kernel);
     EXPECT_GT(CollidePasses, 1);

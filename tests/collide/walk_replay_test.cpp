@@ -9,6 +9,7 @@
 #include "collide/capture.h"
 #include "collide/heightfield.h"
 #include "tests/collide/cafe_walk.h"
+#include "tests/support/oracles/heightfield_oracle.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/scene_setup.h"
 

@@ -173,8 +173,8 @@ TEST_F(GameFrameTest, FirstFrameLoadsEverythingAndNothingMoves) {
     // the step height, the main view and culling.
     EXPECT_FLOAT_EQ(HeightLayers[0].level, -40.0f);
     EXPECT_FLOAT_EQ(HeightLayers[9].level, 50.0f);
-    EXPECT_TRUE(PushKernel[15][15].active);
-    EXPECT_FALSE(PushKernel[7][15].active);
+    EXPECT_TRUE(PushKernel.cells[15][15].active);
+    EXPECT_FALSE(PushKernel.cells[7][15].active);
     ASSERT_EQ(anim.actions.size(), 1u);
     EXPECT_EQ(anim.actions[0].speed, 8.0f);
     EXPECT_EQ(anim.actions[0].frameCount, 10);

@@ -276,35 +276,56 @@ std::vector<uint8_t> Drawn(GLuint name) {
     return rgb;
 }
 
-// Pictures GLU takes as they are keep only the level that the linear filter samples; the rest
-// (sides that are no power of two, which GLU scales, or above 1024) are GLU's own textures.
-// Either way the texture's base level and every drawn pixel are what gluBuild2DMipmaps gives.
-TEST_F(TextureTest, TexturesSampleAsGlusMipmapsDo) {
-    struct TCase {
-        int w, h;
-        bool glusOwn;  // made by gluBuild2DMipmaps, smaller levels included
-    };
-    const TCase cases[] = {{4, 4, false},   {8, 4, false},   {4, 1, false},    {4, 32, false}, {64, 64, false},
-                           {128, 128, false}, {256, 16, false}, {4, 1024, false}, {2048, 4, true}, {12, 4, true},
-                           {20, 36, true},  {100, 4, true},  {4, 3, true}};
+std::vector<uint8_t> LevelPixels(GLuint name, int level) {
+    const GLint w = LevelSide(name, level, GL_TEXTURE_WIDTH), h = LevelSide(name, level, GL_TEXTURE_HEIGHT);
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3, 0);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return rgb;
+}
+
+// A texture's levels against the reference's, down to 1 x 1: the same sides at every level,
+// the same texels at every level whose rows are whole words. GLU hands a level narrower than
+// 4 texels to the GL in rows of its own packing, read with the unpack alignment of 4 that the
+// program keeps, so the texels of such a level are not defined; nothing samples them.
+void ExpectSameLevels(GLuint name, GLuint reference) {
+    int level = 0;
+    for (GLint width; (width = LevelSide(reference, level, GL_TEXTURE_WIDTH)) > 0; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        EXPECT_EQ(LevelSide(name, level, GL_TEXTURE_WIDTH), width);
+        EXPECT_EQ(LevelSide(name, level, GL_TEXTURE_HEIGHT), LevelSide(reference, level, GL_TEXTURE_HEIGHT));
+        if (3 * width % 4 == 0) {
+            EXPECT_TRUE(LevelPixels(name, level) == LevelPixels(reference, level));
+        }
+    }
+    EXPECT_EQ(LevelSide(name, level, GL_TEXTURE_WIDTH), 0) << "no level beyond the reference's";
+}
+
+// Every texture is gluBuild2DMipmaps' own, whatever its sides: powers of two, which GLU takes
+// as they are, sides it scales, and sides above 1024. Every level is there (level 1 included,
+// which nothing samples through the linear filters), and every drawn pixel is GLU's.
+TEST_F(TextureTest, TexturesAreGlusMipmapsAtEveryLevel) {
+    const std::pair<int, int> sides[] = {{4, 4},    {8, 4},  {4, 1},   {4, 32},   {64, 64}, {128, 128}, {256, 16},
+                                         {4, 1024}, {2048, 4}, {12, 4}, {20, 36}, {100, 4}, {4, 3}};
     std::mt19937 noise(7);
     const std::string dir = FreshDir();
-    for (const TCase& c : cases) {
+    for (const auto& [width, height] : sides) {
         for (int content = 0; content < 2; ++content) {
-            SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + (content ? ", noise" : ", ramp"));
-            std::vector<uint8_t> bgr = TestPixelsBGR(c.w, c.h);
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + (content ? ", noise" : ", ramp"));
+            std::vector<uint8_t> bgr = TestPixelsBGR(width, height);
             if (content == 1)
                 for (uint8_t& byte : bgr) byte = static_cast<uint8_t>(noise());
             uint32_t name = 0;
-            LoadTexture(WriteFile(dir, "t.bmp", BmpBytes({c.w, c.h}, bgr)), name);
-            const GLuint reference = GluTexture(c.w, c.h, AsRGB(bgr));
-            const GLint w = LevelSide(reference, 0, GL_TEXTURE_WIDTH), h = LevelSide(reference, 0, GL_TEXTURE_HEIGHT);
-            EXPECT_EQ(LevelSide(name, 0, GL_TEXTURE_WIDTH), w);
-            EXPECT_EQ(LevelSide(name, 0, GL_TEXTURE_HEIGHT), h);
-            EXPECT_EQ(Level0(name, w, h), Level0(reference, w, h));
-            const bool powersOfTwo = (c.w & (c.w - 1)) == 0 && (c.h & (c.h - 1)) == 0;
-            EXPECT_EQ(w == c.w && h == c.h, powersOfTwo) << "GLU scales the sides that are no power of two";
-            EXPECT_EQ(LevelSide(name, 1, GL_TEXTURE_WIDTH), c.glusOwn ? LevelSide(reference, 1, GL_TEXTURE_WIDTH) : 0);
+            LoadTexture(WriteFile(dir, "t.bmp", BmpBytes({width, height}, bgr)), name);
+            const GLuint reference = GluTexture(width, height, AsRGB(bgr));
+            EXPECT_GT(LevelSide(name, 1, GL_TEXTURE_WIDTH), 0) << "level 1 is built";
+            ExpectSameLevels(name, reference);
+            const bool powersOfTwo = (width & (width - 1)) == 0 && (height & (height - 1)) == 0;
+            const bool unscaled = LevelSide(name, 0, GL_TEXTURE_WIDTH) == width &&
+                                  LevelSide(name, 0, GL_TEXTURE_HEIGHT) == height;
+            EXPECT_EQ(unscaled, powersOfTwo) << "GLU scales the sides that are no power of two";
             const std::vector<uint8_t> drawn = Drawn(name);
             EXPECT_TRUE(drawn == Drawn(reference));
             EXPECT_FALSE(drawn == Drawn(0)) << "the texture shows";
@@ -331,6 +352,7 @@ TEST_F(TextureTest, RestoreTexturesUploadsEveryTextureAgainUnderItsName) {
     EXPECT_TRUE(glIsTexture(nameB));
     EXPECT_EQ(Level0(nameA, 4, 1), AsRGB(a));
     EXPECT_EQ(Level0(nameB, 4, 4), AsRGB(b));
+    EXPECT_EQ(LevelSide(nameB, 1, GL_TEXTURE_WIDTH), 2) << "the restored texture has GLU's levels too";
     GLint minFilter = 0;
     glBindTexture(GL_TEXTURE_2D, nameB);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);

@@ -5,7 +5,9 @@
 # program ends with the status the signal gives; KILL of the whole group and a crash (SEGV,
 # abort) leave it to the guard process, which puts the mode back once the program is gone and
 # then ends too. Each next start finds the desktop's own mode again. A guard killed on its own
-# does not take the program with it.
+# does not take the program with it, and is replaced: TERM, INT and KILL afterwards still put
+# the mode back, and so do TERM and INT that come while no guard runs. Hang-ups that the
+# program was started to ignore (nohup) stay ignored.
 # Usage: display_kill_e2e.sh <program> <run folder>
 source "$(dirname "$0")/../shell/e2e_lib.sh"
 
@@ -75,6 +77,85 @@ guard_gone_case() {
     PROGRAM_PID= PROGRAM_STATUS=
 }
 
+guard_of() { ps -o pid=,comm= --ppid "$1" | awk '$2 ~ /^keldorin-displa/ {print $1}' || true; }
+
+start_fullscreen() {
+    answer_box "$(wait_box 'Start FullScreen?')" Return
+    wait_window >/dev/null
+    [ "$(current_mode)" = 640x480 ] || fail "the program did not switch the display: $(current_mode)"
+}
+
+# ended_by SIGNAL WHAT WHEN: the program has ended with the signal's status and the desktop's
+# mode is back (WHEN as in run_case).
+ended_by() {
+    local signal=$1 what=$2 when=$3
+    wait_exit
+    [ "$PROGRAM_STATUS" -eq $((128 + $(kill -l "$signal"))) ] ||
+        fail "$what: $signal ended the program with status $PROGRAM_STATUS"
+    if [ "$when" = at-exit ]; then
+        mode_back || fail "$what: the program ended with the display left in $(current_mode)"
+    else
+        mode_back 5 || fail "$what: the display stayed in $(current_mode) after the program was gone"
+    fi
+    log "$what: $signal gives status $PROGRAM_STATUS, display $(current_mode)"
+    PROGRAM_PID= PROGRAM_STATUS=
+}
+
+# The guard killed on its own: the program starts another at its next frame, so that a later
+# TERM, INT or KILL still has the mode put back.
+replaced_guard_case() {
+    local signal=$1 target=$2 when=$3 guard again i
+    mode_back || fail "the desktop's mode is not in force before the replaced-guard $signal case"
+    start_program
+    start_fullscreen
+    guard=$(guard_of "$PROGRAM_PID")
+    [ -n "$guard" ] || fail "no display guard beside the fullscreen program"
+    kill -KILL "$guard"
+    for i in $(seq 50); do
+        again=$(guard_of "$PROGRAM_PID")
+        [ -n "$again" ] && [ "$again" != "$guard" ] && break
+        sleep 0.1
+    done
+    [ -n "$again" ] && [ "$again" != "$guard" ] || fail "no new guard within 5 s of the first one's end"
+    if [ "$target" = group ]; then kill "-$signal" -- "-$PROGRAM_PID"; else kill "-$signal" "$PROGRAM_PID"; fi
+    ended_by "$signal" "guard $guard killed, $again in its place" "$when"
+    gone "$again" || fail "the new guard $again outlived the program"
+}
+
+# The guard killed while the program cannot run (stopped), and the signal there before the
+# program runs again: the handler finds no guard and has one of its own put the mode back.
+no_guard_at_signal_case() {
+    local signal=$1 guard
+    mode_back || fail "the desktop's mode is not in force before the no-guard $signal case"
+    start_program
+    start_fullscreen
+    guard=$(guard_of "$PROGRAM_PID")
+    [ -n "$guard" ] || fail "no display guard beside the fullscreen program"
+    kill -STOP "$PROGRAM_PID"
+    kill -KILL "$guard"
+    gone "$guard" || fail "the guard did not end"
+    kill "-$signal" "$PROGRAM_PID"
+    kill -CONT "$PROGRAM_PID"
+    ended_by "$signal" "no guard when $signal came" at-exit
+}
+
+# Started with hang-ups ignored (nohup), the program keeps them ignored: a hang-up of its
+# terminal's group leaves it running in fullscreen; TERM still ends it with the mode back.
+nohup_case() {
+    mode_back || fail "the desktop's mode is not in force before the nohup case"
+    (cd "$RUN_DIR" && exec setsid nohup "$PROGRAM" >"$WORK/program.out" 2>"$WORK/program.err") &
+    PROGRAM_PID=$!
+    start_fullscreen
+    kill -HUP -- "-$PROGRAM_PID"
+    sleep 1
+    program_running || fail "under nohup a hang-up ended the program: status $PROGRAM_STATUS"
+    [ "$(current_mode)" = 640x480 ] || fail "under nohup a hang-up put the mode back: $(current_mode)"
+    wait_window 2 >/dev/null
+    log "nohup: a hang-up leaves the program running in fullscreen"
+    kill -TERM -- "-$PROGRAM_PID"
+    ended_by TERM "nohup" at-exit
+}
+
 run_case TERM group at-exit
 run_case INT group at-exit
 run_case HUP group at-exit
@@ -82,4 +163,10 @@ run_case KILL group after
 run_case SEGV program after
 run_case ABRT program after
 guard_gone_case
+replaced_guard_case TERM group at-exit
+replaced_guard_case INT program at-exit
+replaced_guard_case KILL group after
+no_guard_at_signal_case TERM
+no_guard_at_signal_case INT
+nohup_case
 log "ok"

@@ -4,7 +4,10 @@
 
 #include "tests/support/temp_dir.h"
 #include <stdlib.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,6 +15,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -38,8 +42,8 @@ TEST(WinBaseTest, SequentialReadsThenAShortOneAtTheEnd) {
     EXPECT_TRUE(CloseHandle(file));
 }
 
-// A plain file ends where read() first falls short; a pipe may fall short whenever its writer
-// pauses, and the request is still filled from what comes later, as Windows fills it.
+// A pipe may fall short whenever its writer pauses, and the request is still filled from what
+// comes later, as Windows fills it.
 TEST(WinBaseTest, APipeFillsTheRequestAcrossPausesOfItsWriter) {
     const std::string path = FreshDir() + "pipe";
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
@@ -61,6 +65,66 @@ TEST(WinBaseTest, APipeFillsTheRequestAcrossPausesOfItsWriter) {
     EXPECT_EQ(std::string(buffer, got), "gh") << "the writer's end is the pipe's end";
     writer.join();
     CloseHandle(file);
+}
+
+// A plain file that read() serves in pieces, as network and FUSE file systems may: the
+// kernel's own files come a page at a time. A child's memory map, made long by pages of
+// alternating protection and left as it is while the child waits, is read whole by one
+// request and equals what read() gives up to its end.
+TEST(WinBaseTest, APlainFileServedInPiecesFillsTheRequest) {
+    int ready[2], hold[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(hold), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        close(hold[1]);
+        const long page = sysconf(_SC_PAGESIZE);
+        const int pages = 400;
+        char* area = static_cast<char*>(mmap(nullptr, page * pages, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        for (int i = 0; area != MAP_FAILED && i < pages; i += 2) mprotect(area + i * page, page, PROT_READ);
+        char byte = 1;
+        (void)!write(ready[1], &byte, 1);
+        (void)!read(hold[0], &byte, 1);  // until the test is done
+        _exit(0);
+    }
+    close(ready[1]);
+    close(hold[0]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    const std::string path = "/proc/" + std::to_string(child) + "/maps";
+    std::string whole;
+    {
+        const int fd = open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        std::vector<char> chunk(1 << 20);
+        ssize_t first = read(fd, chunk.data(), chunk.size());
+        ASSERT_GT(first, 0);
+        whole.assign(chunk.data(), static_cast<size_t>(first));
+        for (ssize_t got; (got = read(fd, chunk.data(), chunk.size())) > 0;) whole.append(chunk.data(), got);
+        close(fd);
+        ASSERT_LT(static_cast<size_t>(first), whole.size()) << "the source must serve its content in pieces";
+    }
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+
+    HANDLE file = OpenForReading(path);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    std::vector<char> buffer(whole.size() + 4096);
+    DWORD got = 0;
+    EXPECT_TRUE(ReadFile(file, buffer.data(), static_cast<DWORD>(whole.size()), &got, nullptr));
+    EXPECT_EQ(got, whole.size());
+    EXPECT_TRUE(std::string(buffer.data(), got) == whole);
+    EXPECT_TRUE(ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr));
+    EXPECT_EQ(got, 0u) << "the end comes after the last piece";
+    CloseHandle(file);
+
+    close(hold[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
 }
 
 TEST(WinBaseTest, FileSizeInTwoHalves) {

@@ -75,7 +75,7 @@ TEST_F(ShellMainTest, TheWindowCarriesTheProgramsTitle) {
         Press(VK_ESCAPE);
     }};
     testing::internal::CaptureStderr();
-    ShellMain(nullptr);
+    EXPECT_EQ(ShellMain(nullptr), 0) << "Esc is the user's own end";
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(shown, "KELDORIN v1.2 by Tolvaric");
 }
@@ -86,7 +86,7 @@ TEST_F(ShellMainTest, TheWindowCarriesTheProgramsTitle) {
 TEST_F(ShellMainTest, CyclesSayTheirTextsAndGiveTheGameItsFramesInOrder) {
     script = {nullptr, [] { Press(VK_F1); }, nullptr, [] { Press(VK_ESCAPE); }};
     testing::internal::CaptureStderr();
-    ShellMain(nullptr);
+    EXPECT_EQ(ShellMain(nullptr), 0) << "a refused fullscreen mode is no failure";
     const std::vector<std::string> boxes = BoxLines(testing::internal::GetCapturedStderr());
     EXPECT_EQ(boxes, (std::vector<std::string>{"Start FullScreen?: Would You Like To Run In Fullscreen Mode?",
                                                "Error: Mode Switch Failed.\\nRunning In Windowed Mode."}));
@@ -102,7 +102,7 @@ TEST_F(ShellMainTest, AClassThatCannotBeRegisteredEndsBeforeAnyWindow) {
     TAppClass taken = {nullptr, "OpenGL"};
     ASSERT_TRUE(RegisterAppClass(&taken));
     testing::internal::CaptureStderr();
-    ShellMain(nullptr);
+    EXPECT_EQ(ShellMain(nullptr), 1) << "a program that opened no window has failed";
     const std::vector<std::string> boxes = BoxLines(testing::internal::GetCapturedStderr());
     EXPECT_EQ(boxes, (std::vector<std::string>{"Start FullScreen?: Would You Like To Run In Fullscreen Mode?",
                                                "Error: RegisterClassEx Failed!",
@@ -118,11 +118,11 @@ TEST(ShellMainDeathTest, AWindowWithoutOpenGLSaysSoAndEnds) {
         {
             setenv("SDL_VIDEO_EGL_DRIVER", "/nonexistent/libEGL.so", 1);
             calls.clear();
-            ShellMain(nullptr);
+            const int status = ShellMain(nullptr);
             std::fprintf(stderr, "calls: %zu, running: %d\n", calls.size(), appRunning ? 1 : 0);
-            std::exit(0);
+            std::exit(status);
         },
-        testing::ExitedWithCode(0),
+        testing::ExitedWithCode(1),
         "Start FullScreen\\?: Would You Like To Run In Fullscreen Mode\\?\n"
         "(.*\n)*Error: Error Creating OpenGL Window\n"
         "(.*\n)*calls: 1, running: 0\n");

@@ -138,7 +138,7 @@ void Kernel()
     BuildPushKernel(kernel, 16);
     for (int r = 0; r < kKernelSize; ++r)
         for (int c = 0; c < kKernelSize; ++c) {
-            const TPushCell& cell = kernel[r][c];
+            const TPushCell& cell = kernel.cells[r][c];
             const int i = r * kKernelSize + c;
             std::printf("kernelactive %d %d\n", i, cell.active);
             if (!cell.active) continue;

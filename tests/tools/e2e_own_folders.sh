@@ -21,7 +21,8 @@ cp -r "$build/run/models" "$work/runner"
 size=$(identify -format '%wx%h' "$work/room/tiles_t.bmp")
 convert -size "$size" xc:magenta BMP3:"$work/room/tiles_t.bmp"
 unset DISPLAY
-KELDORIN_BUILD_DIR=$build KELDORIN_TOUR=$work/tour bash "$root/scripts/run.sh" --no-build "$work/room" "$work/runner" ||
+# Named relative to the folder run.sh is started in, as a user in their own folder would.
+(cd "$work" && KELDORIN_BUILD_DIR=$build KELDORIN_TOUR=$work/tour bash "$root/scripts/run.sh" --no-build room runner) ||
     fail "run.sh with own folders ended with status $?"
 shot=$work/tour/01-start.png
 [ -f "$shot" ] || fail "the tour left no first screenshot"

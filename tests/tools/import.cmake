@@ -9,12 +9,17 @@ target_compile_definitions(kd_test_import PUBLIC KELDORIN_IMPORT="$<TARGET_FILE:
 target_link_libraries(kd_test_import PUBLIC kd_importlib kd_model kd_anim)
 add_dependencies(kd_test_import keldorin-import)
 
-foreach(name import_character import_room import_cli)
+foreach(name import_character import_room import_cli import_room_walk)
   add_executable(tools_${name}_test ${name}_test.cpp)
   target_link_libraries(tools_${name}_test PRIVATE kd_test_import kd_model kd_anim kd_test_gl GTest::gtest_main)
   gtest_discover_tests(tools_${name}_test TEST_PREFIX "tools."
     PROPERTIES LABELS linuxonly ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
 endforeach()
+
+# Rooms the tests write themselves, captured and walked by the program's own collision code.
+target_sources(tools_import_room_walk_test PRIVATE roomfiles.cpp)
+target_compile_definitions(tools_import_room_walk_test PRIVATE KELDORIN_BLENDER_ROOM="${CMAKE_CURRENT_LIST_DIR}/blender/room")
+target_link_libraries(tools_import_room_walk_test PRIVATE kd_collide)
 
 # The real program on an imported room and character, in an X server of its own.
 if(TARGET keldorin)

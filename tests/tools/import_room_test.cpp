@@ -133,14 +133,20 @@ TEST_P(ImportedRoom, KeepsEveryPolygonWoundToItsNormal)
     EXPECT_LT(zErr, 1e-5 * size);
     EXPECT_LT(planErr, 1e-5 * size);
 
-    // Faces: at most 4 corners, each with the source's texture coordinates. The faces come
+    // Faces: at most 4 corners, each with the source's texture coordinates (a material of a
+    // colour only gets a texture of that colour, taken at its middle). The faces come
     // polygon by polygon, a polygon's pieces using only its corners (n - 2 triangles, or one
     // quadrilateral); together they have the polygon's vector area, turned toward the
     // polygon's normals, and (a flat polygon) no piece overlaps another or looks the other way.
     for (const TPoligon& f : m.faces) {
         ASSERT_GE(f.count, 3);
         ASSERT_LE(f.count, 4);
-        if (f.textured)
+        if (f.texName.rfind("colour-", 0) == 0) {
+            for (int j = 0; j < f.count; ++j) {
+                ASSERT_EQ(f.texCoords[j][0], 0.5f);
+                ASSERT_EQ(f.texCoords[j][1], 0.5f);
+            }
+        } else if (f.textured)
             for (int j = 0; j < f.count; ++j) {
                 const aiVector3D& uv = src.uv[f.vertIdx[j]];
                 ASSERT_EQ(f.texCoords[j][0], uv.x);

@@ -2,7 +2,7 @@
 //
 //   keldorin-import character INPUT OUTDIR [--clip NAME|INDEX] [--height H] [--up AXIS]
 //                   [--front AXIS] [--range T0 T1] [--texture FILE] [COMMON]
-//   keldorin-import room INPUT OUTDIR [--scale S | --fit] [--up AXIS] [COMMON]
+//   keldorin-import room INPUT OUTDIR [ROOM OPTIONS] [--up AXIS] [COMMON]   (roomcommand.h)
 //   keldorin-import --help
 //
 // Writes OUTDIR/characteranimation.nft or OUTDIR/model.nft with their BMP textures and
@@ -21,7 +21,7 @@
 #include "tools/import/guard.h"
 #include "tools/import/importrecord.h"
 #include "tools/import/outfolder.h"
-#include "tools/import/roomimport.h"
+#include "tools/import/roomcommand.h"
 #include "tools/import/sceneread.h"
 
 namespace {
@@ -32,18 +32,18 @@ constexpr double kWalkSpeed = 22;            // units per second
 const char* kUsage =
     "usage: keldorin-import character INPUT OUTDIR [--clip NAME|INDEX] [--height H] [--up AXIS] [--front AXIS]\n"
     "                       [--range T0 T1] [--texture FILE] [COMMON]\n"
-    "       keldorin-import room INPUT OUTDIR [--scale S | --fit] [--up AXIS] [COMMON]\n"
+    "       keldorin-import room INPUT OUTDIR [ROOM OPTIONS] [--up AXIS] [COMMON]\n"
     "       keldorin-import --help\n"
-    "COMMON: [--matte RRGGBB] [--time-limit S] [--memory-limit MB]\n"
+    "COMMON: [--matte RRGGBB] [--textures DIR]... [--time-limit S] [--memory-limit MB]\n"
     "AXIS is x, y or z with an optional sign (+y, -z); T0 and T1 are seconds into the clip.\n"
     "OUTDIR is replaced as a whole when the import succeeds (files of your own in it are kept) and left as it\n"
     "was when it fails. --matte is the colour transparent pixels of a picture are laid over (default: the mean\n"
-    "of its opaque pixels). The file is read in a process of its own, given up after S seconds (120) or MB\n"
-    "megabytes (4096).\n";
+    "of its opaque pixels). --textures names a folder to look for pictures in after the model's own ones. The\n"
+    "file is read in a process of its own, given up after S seconds (120) or MB megabytes (4096).\n";
 
 int Usage(const std::string& why)
 {
-    std::fprintf(stderr, "keldorin-import: %s\n%s", why.c_str(), kUsage);
+    std::fprintf(stderr, "keldorin-import: %s\n%s%s", why.c_str(), kUsage, kRoomUsage);
     return 2;
 }
 
@@ -63,11 +63,13 @@ bool Number(const std::string& text, double& value)
 struct TArgs {
     std::string kind, input, outDir, clip;
     std::string up, front, texture;
-    double height = 14, scale = 1, t0 = 0, t1 = 0;
+    std::vector<std::string> textureDirs;
+    double height = 14, t0 = 0, t1 = 0;
     TGuardLimits limits;
     bool matteGiven = false;
     unsigned char matte[3] = {0, 0, 0};
-    bool fit = false, scaleGiven = false, range = false;
+    bool range = false;
+    TRoomArgs room;
 };
 
 // Empty on success, else what is wrong.
@@ -99,13 +101,13 @@ std::string Parse(int argc, char** argv, TArgs& a)
             if (!next(v) || !next(v2) || !Number(v, a.t0) || !Number(v2, a.t1) || a.t1 <= a.t0)
                 return "--range needs two times in seconds, the second later";
             a.range = true;
-        } else if (!ch && o == "--scale") {
-            if (!next(v) || !Number(v, a.scale) || a.scale <= 0) return "--scale needs a positive number";
-            a.scaleGiven = true;
-        } else if (!ch && o == "--fit") {
-            a.fit = true;
+        } else if (!ch && RoomOption(argc, argv, i, a.room, v)) {
+            if (!v.empty()) return v;
         } else if (ch && o == "--texture") {
             if (!next(a.texture)) return "--texture needs a picture file";
+        } else if (o == "--textures") {
+            if (!next(v) || !std::filesystem::is_directory(v)) return "--textures needs a folder that exists";
+            a.textureDirs.push_back(v);
         } else if (o == "--matte") {
             if (!next(v) || !ParseColour(v, a.matte)) return "--matte needs a colour, RRGGBB in hex or R,G,B";
             a.matteGiven = true;
@@ -119,8 +121,7 @@ std::string Parse(int argc, char** argv, TArgs& a)
             return "unknown option \"" + o + "\" for " + a.kind;
         }
     }
-    if (a.fit && a.scaleGiven) return "--scale and --fit exclude each other";
-    return "";
+    return ch ? "" : RoomOptionsAgree(a.room);
 }
 
 // The file's axes as the command line and the format's habits give them.
@@ -146,6 +147,7 @@ TTextureSet Textures(const TArgs& a)
 {
     TTextureSet textures;
     textures.inputDir = std::filesystem::path(a.input).parent_path().string();
+    textures.extraDirs = a.textureDirs;
     textures.matteGiven = a.matteGiven;
     for (int c = 0; c < 3; ++c) textures.matte[c] = a.matte[c];
     return textures;
@@ -212,22 +214,11 @@ int Character(const TArgs& a, const TOutputPlan& plan, const aiScene& scene)
 
 int Room(const TArgs& a, const TOutputPlan& plan, const aiScene& scene)
 {
-    TRoomOptions opt;
-    opt.scale = a.scale;
-    opt.fit = a.fit;
-    const std::string bad = Axes(a, scene, opt.up, opt.front);
+    TRoomArgs room = a.room;
+    const std::string bad = Axes(a, scene, room.opt.up, room.opt.front);
     if (!bad.empty()) return Usage(bad);
     TTextureSet textures = Textures(a);
-    TModel model{};
-    std::string error;
-    if (!ImportRoom(scene, opt, textures, model, error)) return Fail(a.input, error);
-    TImportRecord record = Record(a);
-    if (!WriteOutput(plan, "model.nft", model, false, textures, record, error)) return Fail(a.input, error);
-    std::printf("%s -> %s/model.nft: %zu vertices, %zu faces, %zu textures; up %s\n", a.input.c_str(),
-                a.outDir.c_str(), model.verts.size(), model.faces.size(), textures.images.size(),
-                AxisName(opt.up).c_str());
-    for (const std::string& note : RoomNotes(model)) std::printf("note: %s\n", note.c_str());
-    return 0;
+    return RoomConvert(room, a.input, a.outDir, plan, scene, textures, Record(a));
 }
 
 // Everything after the command line, in the guarded child process.
@@ -253,7 +244,7 @@ int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
-            std::printf("%s", kUsage);
+            std::printf("%s%s", kUsage, kRoomUsage);
             return 0;
         }
     TArgs a;

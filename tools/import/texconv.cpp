@@ -184,7 +184,7 @@ std::string MaterialTexture(TTextureSet& set, const aiScene& scene, const aiMate
         why = "no such embedded picture";
     } else {
         std::string path;
-        if (!FindPicture(set.inputDir, key, path)) {
+        if (!FindPicture(set.inputDir, key, path, set.extraDirs)) {
             why = "file not found";
         } else {
             ok = DecodeFile(path, set, key, image, why);
@@ -202,7 +202,8 @@ std::string MaterialTexture(TTextureSet& set, const aiScene& scene, const aiMate
     return name;
 }
 
-bool FindPicture(const std::string& modelDir, const std::string& reference, std::string& found)
+bool FindPicture(const std::string& modelDir, const std::string& reference, std::string& found,
+                 const std::vector<std::string>& extraDirs)
 {
     std::string ref = reference;
     std::replace(ref.begin(), ref.end(), '\\', '/');
@@ -219,6 +220,7 @@ bool FindPicture(const std::string& modelDir, const std::string& reference, std:
     fs::path sub;
     if (FindInDir(dir, "textures", true, sub)) places.push_back(sub);
     if (FindInDir(dir / "..", "textures", true, sub)) places.push_back(sub);
+    for (const std::string& extra : extraDirs) places.push_back(extra);
     for (const fs::path& place : places) {
         fs::path hit;
         if (FindInDir(place, bare, false, hit)) {

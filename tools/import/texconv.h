@@ -12,7 +12,8 @@
 //
 // FindPicture looks for a file a model names in the model's folder (the path as named,
 // with '\' read as '/'), then by its bare name there, in a "textures" folder beside the
-// model and in one beside the model's folder, each name compared in any case.
+// model and in one beside the model's folder, and then in the extra folders the user gave
+// (--textures), in their order, each name compared in any case.
 //
 // FitTexture is the sizing step alone, for decoded top-row-first RGB pixels.
 #pragma once
@@ -27,6 +28,7 @@
 
 struct TTextureSet {
     std::string inputDir;
+    std::vector<std::string> extraDirs;  // --textures folders, searched after the model's own
     bool matteGiven = false;    // else transparent pixels take the mean of the opaque ones
     unsigned char matte[3] = {128, 128, 128};
     std::map<std::string, std::string> bySource;  // picture reference -> texture name
@@ -35,7 +37,8 @@ struct TTextureSet {
 
 std::string MaterialTexture(TTextureSet& set, const aiScene& scene, const aiMaterial& material);
 bool FileTexture(TTextureSet& set, const std::string& path, std::string& name, std::string& error);
-bool FindPicture(const std::string& modelDir, const std::string& reference, std::string& found);
+bool FindPicture(const std::string& modelDir, const std::string& reference, std::string& found,
+                 const std::vector<std::string>& extraDirs = {});
 bool FitTexture(const unsigned char* rgbTopFirst, int width, int height, TImage& out);
 
 // "RRGGBB" (hex, an optional '#' before it) or "R,G,B" (0 to 255 each).

@@ -146,7 +146,8 @@ bool SetXMode(Display* display, const TXMode& mode) {
     XSync(display, False);
     xError = false;
     XErrorHandler previous = XSetErrorHandler(NoteError);
-    XGrabServer(display);
+    // No server grab: a program stopped in here (a debugger, SIGSTOP) would freeze every client
+    // of the display. Another client may see the screen's size change a step before the CRTC.
     XRRScreenResources* res = XRRGetScreenResourcesCurrent(display, root);
     bool ok = res != nullptr;
     if (ok) {
@@ -167,7 +168,6 @@ bool SetXMode(Display* display, const TXMode& mode) {
                              mode.screenMmHeight);
         XRRFreeScreenResources(res);
     }
-    XUngrabServer(display);
     XSync(display, False);
     XSetErrorHandler(previous);
     return ok && !xError;
