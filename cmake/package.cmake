@@ -81,7 +81,8 @@ smoothed chase camera follows it. Drawn with OpenGL 1.1, in a window or a
 The content tools come with it: keldorin-import brings rooms and
 characters made with other modelling tools into the program's format,
 keldorin-check lists a model file's problems, keldorin-layers shows a
-room as the collision sees it.")
+room as the collision sees it, keldorin-preview draws a character, a room
+or a scripted walk offscreen.")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
