@@ -186,14 +186,6 @@ void Orientation(TCheckedFile& f, const TWalk& walk) {
     const float ext[3] = {hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
     const int longest = ext[0] >= ext[1] ? 0 : 1;
     const size_t line = f.frameLine.empty() ? 0 : f.frameLine[0];
-    if (ext[2] < 0.5f * ext[longest]) {
-        Report(f, line,
-               "the figure lies on its side: it is " + Num(ext[longest]) + " units along " + (longest ? "y" : "x") +
-                   " but only " + Num(ext[2]) + " along z, and the program stands figures with z up; import it "
-                   "again with keldorin-import character INPUT OUTDIR --up AXIS, naming the source file's own axis "
-                   "that runs from the feet to the head");
-        return;
-    }
     // How far each vertex swings about the figure's middle over the cycle.
     const size_t n = bind.size();
     std::vector<TVec3> centres;
@@ -212,17 +204,29 @@ void Orientation(TCheckedFile& f, const TWalk& walk) {
         swing[i] = {most, i};
     }
     std::sort(swing.begin(), swing.end(), std::greater<>());
-    if (swing[0].first < 0.02f * walk.height) return;  // a cycle that hardly moves shows nothing
-    const size_t top = std::max<size_t>(1, n / 20);
-    double z = 0;
-    for (size_t j = 0; j < top; ++j) z += bind[swing[j].second].z;
-    const double swingHeight = (z / static_cast<double>(top) - walk.minZ) / walk.height;
+    const bool moves = swing[0].first >= 0.02f * walk.height;  // a cycle that hardly moves shows no feet
+    double swingHeight = 0;
+    if (moves) {
+        const size_t top = std::max<size_t>(1, n / 20);
+        double z = 0;
+        for (size_t j = 0; j < top; ++j) z += bind[swing[j].second].z;
+        swingHeight = (z / static_cast<double>(top) - walk.minZ) / std::max(ext[2], 1e-6f);
+    }
+    // A four-legged walker is longer than tall too, but not three times as long.
+    if (ext[2] < 0.35f * ext[longest]) {
+        Report(f, line,
+               "the figure lies on its side: it is " + Num(ext[longest]) + " units along " + (longest ? "y" : "x") +
+                   " but only " + Num(ext[2]) + " along z; the program stands figures with z up; import it again with keldorin-import character INPUT "
+                   "OUTDIR --up AXIS, naming the source file's own axis that runs from the feet to the head");
+        return;
+    }
+    if (!moves) return;
     if (swingHeight > 0.6) {
         Report(f, line,
-               "the figure stands on its head: what swings most in the walk (the feet) lies " +
-                   Num(100 * swingHeight) + "% of the way up; import it again with keldorin-import character "
-                   "INPUT OUTDIR --up AXIS, naming the source's axis from the feet to the head (the other sign of "
-                   "the one used)");
+               "the figure stands on its head: what swings most in the walk lies " + Num(100 * swingHeight) +
+                   "% of the way up, and in a walk that is the feet; import it again with keldorin-import "
+                   "character INPUT OUTDIR --up AXIS, naming the source's axis from the feet to the head (the "
+                   "other sign of the one used)");
         return;
     }
     // The planted foot: the lowest vertices of each frame, followed to the next frame.
@@ -279,7 +283,7 @@ void Travel(TCheckedFile& f, const TWalk& walk) {
 // leaves them far apart in size.
 void SkinAgainstSkeleton(TCheckedFile& f, const TWalk& walk) {
     const std::vector<TMatrix4> bind = WorldMatrices(f.model.anim, 0);
-    if (bind.size() < 3) return;
+    if (bind.size() < 4) return;  // a skeleton of a few nodes has no extent to compare
     float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
     for (const TMatrix4& m : bind)
         for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], m.m[12 + a]), hi[a] = std::max(hi[a], m.m[12 + a]);
