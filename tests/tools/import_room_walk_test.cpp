@@ -71,12 +71,15 @@ TTestRoom HouseOnYard()
     return r;
 }
 
-// The house with a light's cone, 200 m long, 150 m off.
-TTestRoom HouseWithCone()
+// The house with a light's cones, 200 m long, 150 m off on either side.
+TTestRoom HouseWithCones()
 {
     TTestRoom r = House(1, kWall, true);
-    TQuad side{{{150, 0, -20}, {150, 0, 20}, {150, 200, 1}, {150, 200, -1}}};
-    r.parts.push_back({"LightCone", kCone, {side}});
+    for (const float x : {150.0f, -150.0f}) {
+        TQuad side{{{x, 0, -20}, {x, 0, 20}, {x, 200, 1}, {x, 200, -1}}};
+        if (x < 0) std::swap(side.p[1], side.p[3]);
+        r.parts.push_back({x > 0 ? "LightCone" : "LightCone.001", kCone, {side}});
+    }
     return r;
 }
 
@@ -140,12 +143,19 @@ const TWalkCase kWalks[] = {
     {"NoFloorStartGiven", HouseOnYard, "collada", "dae", "--units m --start 7 0 0 --two-sided",
      {"the file's point (7, 0, 0) is at (0, 0, 0); it lies 0 above"}, {"warning:", "note:"}, 18, 9, {7, 0, 0},
      14 / 1.8, 1, -3 * kPerMetre + 2, false},
-    {"FarHelperSetsTheFit", HouseWithCone, "gltf2", "gltf", "--fit",
-     {"\"LightCone\": 0 x 40 x 200, 2 faces", "--drop \"LightCone\" leaves it out",
-      "the character is 7.28 m tall here", "warning: a 7.28 m person is a giant",
-      "note: no floor under the start point (0, 0)"},
-     {}, 24, 10, {73, 0, 0}, 148 / 77.0, 0, 0, false},
-    {"FarHelperDropped", HouseWithCone, "gltf2", "gltf", "--units m --fit --drop LightCone",
+    {"FarHelpersSetTheFit", HouseWithCones, "gltf2", "gltf", "--fit",
+     {"\"LightCone\": 0 x 40 x 200, 2 faces",
+      "warning: \"LightCone\", \"LightCone.001\" are 25 times the size of any other part and set the room's extent; "
+      "--drop \"LightCone\" --drop \"LightCone.001\" leaves them out",
+      "the character is 14.2 m tall here", "warning: a 14.2 m person is a giant"},
+     {"note:"}, 26, 10, {0, 0, 0}, 148 / 150.0, 0, 0, false},
+    {"FarHelperOneLeft", HouseWithCones, "gltf2", "gltf", "--units m --fit --drop LightCone.001",
+     {"warning: \"LightCone\" is 25 times the size of any other part and sets the room's extent; --drop \"LightCone\" "
+      "leaves it out",
+      "note: no floor under the start point (0, 0)", "no face looks up under it (--start -1.33334 0 1 is on the "
+      "room's lowest floor)"},
+     {}, 24, 10, {73, 0, 0}, 14 / 1.8, 0, 0, false},
+    {"FarHelpersDropped", HouseWithCones, "gltf2", "gltf", "--units m --fit --drop LightCone --drop LightCone.001",
      {"\"LightCone\": 0 x 40 x 200, 2 faces (dropped)", "the character is 1.8 m tall here"}, {"warning:", "note:"}, 22,
      10, {0, 0, 0}, 14 / 1.8, 1, 4 * kPerMetre - 2, true},
     {"CentimetresGiven", CentimetreHouse, "obj", "obj", "--units cm --fit",

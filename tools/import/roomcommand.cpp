@@ -27,6 +27,8 @@ namespace {
 constexpr double kCharacterUnits = 14;
 constexpr double kShortPerson = 0.5, kTallPerson = 5;  // metres
 constexpr size_t kPartsShown = 6;
+constexpr size_t kOutliers = 3;    // at most this many parts are taken for helpers that set the extent
+constexpr double kOutlier = 4;     // so many times the size of the next part
 constexpr size_t kFloorsShown = 6;
 
 int Fail(const std::string& input, const std::string& why)
@@ -54,14 +56,24 @@ void PrintParts(const TRoomReport& r)
                     p.dropped ? " (dropped)" : "");
     }
     if (r.parts.size() > kPartsShown) std::printf("  and %zu smaller parts\n", r.parts.size() - kPartsShown);
-    if (r.parts.size() > 1) {
-        const TDVec& a = r.parts[0].size;
-        const TDVec& b = r.parts[1].size;
-        const double big = std::max({a.x, a.y, a.z}), next = std::max({b.x, b.y, b.z});
-        if (!r.parts[0].dropped && big > 4 * next)
-            std::printf("warning: \"%s\" is %.3g times the size of any other part and sets the room's extent; "
-                        "--drop \"%s\" leaves it out\n",
-                        r.parts[0].name.c_str(), big / std::max(next, 1e-300), r.parts[0].name.c_str());
+    // A few parts far larger than all the rest (a light's cones, a sky, a far helper) set
+    // the room's extent: the first step of more than kOutlier between neighbours in size.
+    std::vector<const TRoomPart*> kept;
+    for (const TRoomPart& p : r.parts)
+        if (!p.dropped) kept.push_back(&p);
+    auto extent = [](const TRoomPart* p) { return std::max({p->size.x, p->size.y, p->size.z}); };
+    for (size_t i = 0; i + 1 < kept.size() && i < kOutliers; ++i) {
+        if (!(extent(kept[i]) > kOutlier * extent(kept[i + 1]))) continue;
+        std::string names, drops;
+        for (size_t k = 0; k <= i; ++k) {
+            names += (k ? ", \"" : "\"") + kept[k]->name + "\"";
+            drops += (k ? " --drop \"" : "--drop \"") + kept[k]->name + "\"";
+        }
+        std::printf("warning: %s %s %.3g times the size of any other part and set%s the room's extent; %s leaves %s "
+                    "out\n",
+                    names.c_str(), i ? "are" : "is", extent(kept[i]) / std::max(extent(kept[i + 1]), 1e-300),
+                    i ? "" : "s", drops.c_str(), i ? "them" : "it");
+        break;
     }
 }
 
@@ -207,7 +219,9 @@ int RoomConvert(const TRoomArgs& a, const std::string& input, const std::string&
     std::printf("%s -> %s/model.nft: %zu vertices, %zu faces, %zu textures; up %s\n", input.c_str(), outDir.c_str(),
                 model.verts.size(), model.faces.size(), textures.images.size(), AxisName(a.opt.up).c_str());
     PrintParts(r);
-    if (r.doubled > 0)
+    if (r.doubled > 0 && r.doubledByFile == 0)
+        std::printf("two-sided: %zu faces doubled, written both ways (by --two-sided)\n", r.doubled);
+    else if (r.doubled > 0)
         std::printf("two-sided: %zu faces doubled, written both ways (%zu marked two-sided in the file%s)\n", r.doubled,
                     r.doubledByFile, a.opt.twoSided ? ", the rest by --two-sided" : "");
     else
