@@ -27,4 +27,9 @@ if(TARGET keldorin)
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/import_e2e.sh $<TARGET_FILE:keldorin> $<TARGET_FILE:keldorin-import>
       ${KELDORIN_TEST_MODELS})
   set_tests_properties(tools.e2e.imported PROPERTIES LABELS "e2e;linuxonly" TIMEOUT 240 RESOURCE_LOCK keldorin_e2e)
+  # A house modelled from outside, seen from inside in the real program, with and without --two-sided.
+  add_test(NAME tools.e2e.room_from_inside
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/import_room_e2e.sh $<TARGET_FILE:keldorin> $<TARGET_FILE:keldorin-import>
+      ${KELDORIN_TEST_MODELS})
+  set_tests_properties(tools.e2e.room_from_inside PROPERTIES LABELS "e2e;linuxonly" TIMEOUT 240 RESOURCE_LOCK keldorin_e2e)
 endif()

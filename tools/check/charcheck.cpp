@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -173,8 +174,8 @@ const char* AxisName(int axis, double sign) {
 }
 
 // Which way is up and which is forward, from how the walk moves: the feet swing more than
-// anything else (so they show where the bottom is), and the planted foot moves backwards
-// under the body (so it shows where the front is). The program stands a figure with z up
+// anything else (so they show where the bottom is), and a foot swings forward raised and
+// moves back on the ground (so the feet show where the front is). The program stands a figure with z up
 // and walks it toward -y.
 void Orientation(TCheckedFile& f, const TWalk& walk) {
     const std::vector<TVec3>& bind = walk.frames[0];
@@ -186,14 +187,6 @@ void Orientation(TCheckedFile& f, const TWalk& walk) {
     const float ext[3] = {hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
     const int longest = ext[0] >= ext[1] ? 0 : 1;
     const size_t line = f.frameLine.empty() ? 0 : f.frameLine[0];
-    if (ext[2] < 0.5f * ext[longest]) {
-        Report(f, line,
-               "the figure lies on its side: it is " + Num(ext[longest]) + " units along " + (longest ? "y" : "x") +
-                   " but only " + Num(ext[2]) + " along z, and the program stands figures with z up; import it "
-                   "again with keldorin-import character INPUT OUTDIR --up AXIS, naming the source file's own axis "
-                   "that runs from the feet to the head");
-        return;
-    }
     // How far each vertex swings about the figure's middle over the cycle.
     const size_t n = bind.size();
     std::vector<TVec3> centres;
@@ -212,45 +205,62 @@ void Orientation(TCheckedFile& f, const TWalk& walk) {
         swing[i] = {most, i};
     }
     std::sort(swing.begin(), swing.end(), std::greater<>());
-    if (swing[0].first < 0.02f * walk.height) return;  // a cycle that hardly moves shows nothing
-    const size_t top = std::max<size_t>(1, n / 20);
-    double z = 0;
-    for (size_t j = 0; j < top; ++j) z += bind[swing[j].second].z;
-    const double swingHeight = (z / static_cast<double>(top) - walk.minZ) / walk.height;
-    if (swingHeight > 0.6) {
+    const bool moves = swing[0].first >= 0.02f * walk.height;  // a cycle that hardly moves shows no feet
+    double swingHeight = 0;
+    if (moves) {
+        const size_t top = std::max<size_t>(1, n / 20);
+        double z = 0;
+        for (size_t j = 0; j < top; ++j) z += bind[swing[j].second].z;
+        swingHeight = (z / static_cast<double>(top) - walk.minZ) / std::max(ext[2], 1e-6f);
+    }
+    // A four-legged walker is longer than tall too, but not three times as long.
+    if (ext[2] < 0.35f * ext[longest]) {
         Report(f, line,
-               "the figure stands on its head: what swings most in the walk (the feet) lies " +
-                   Num(100 * swingHeight) + "% of the way up; import it again with keldorin-import character "
-                   "INPUT OUTDIR --up AXIS, naming the source's axis from the feet to the head (the other sign of "
-                   "the one used)");
+               "the figure lies on its side: it is " + Num(ext[longest]) + " units along " + (longest ? "y" : "x") +
+                   " but only " + Num(ext[2]) + " along z; the program stands figures with z up; import it again with keldorin-import character INPUT "
+                   "OUTDIR --up AXIS, naming the source file's own axis that runs from the feet to the head");
         return;
     }
-    // The planted foot: the lowest vertices of each frame, followed to the next frame.
-    double fx = 0, fy = 0;
-    const size_t low = std::max<size_t>(1, n / 30);
+    if (!moves) return;
+    if (swingHeight > 0.6) {
+        Report(f, line,
+               "the figure stands on its head: what swings most in the walk lies " + Num(100 * swingHeight) +
+                   "% of the way up, and in a walk that is the feet; import it again with keldorin-import "
+                   "character INPUT OUTDIR --up AXIS, naming the source's axis from the feet to the head (the "
+                   "other sign of the one used)");
+        return;
+    }
+    // The legs: a foot swings forward raised and moves back on the ground, so over the cycle the
+    // motion of the figure's lower part, weighted by how high each point is over the frame's
+    // lowest, points forward (a toe that dips at push-off weighs nothing).
+    double fx = 0, fy = 0, weight = 0;
+    const float legTop = walk.minZ + 0.35f * ext[2];
     for (int k = 1; k < kCheckFrames; ++k) {
         const int next = k == kCheckFrames - 1 ? 1 : k + 1;
         const std::vector<TVec3>& a = walk.frames[static_cast<size_t>(k)];
         const std::vector<TVec3>& b = walk.frames[static_cast<size_t>(next)];
-        std::vector<std::pair<float, size_t>> order(n);
-        for (size_t i = 0; i < n; ++i) order[i] = {a[i].z, i};
-        std::partial_sort(order.begin(), order.begin() + static_cast<long>(low), order.end());
         const TVec3& ca = centres[static_cast<size_t>(k - 1)];
         const TVec3& cb = centres[static_cast<size_t>(next - 1)];
-        for (size_t j = 0; j < low; ++j) {
-            const size_t i = order[j].second;
-            fx -= (b[i].x - a[i].x) - (cb.x - ca.x);  // forward is against the planted foot
-            fy -= (b[i].y - a[i].y) - (cb.y - ca.y);
+        float lowest = 1e30f;
+        for (const TVec3& v : a) lowest = std::min(lowest, v.z);
+        for (size_t i = 0; i < n; ++i) {
+            if (bind[i].z > legTop) continue;
+            const double w = a[i].z - lowest;
+            fx += w * ((b[i].x - a[i].x) - (cb.x - ca.x));
+            fy += w * ((b[i].y - a[i].y) - (cb.y - ca.y));
+            weight += w;
         }
     }
+    if (weight <= 0) return;
+    fx /= weight, fy /= weight;
     const double length = std::hypot(fx, fy);
-    if (length < 0.01 * walk.height * low) return;
+    if (length < 0.002 * walk.height) return;
     fx /= length, fy /= length;
     if (fy < -0.7) return;  // toward -y, as the program walks it
     const int axis = std::fabs(fx) > std::fabs(fy) ? 0 : 1;
     Report(f, line,
-           std::string("the figure walks ") + (axis == 1 ? "backwards" : "sideways") + ": its planted foot moves "
-               "back toward " + AxisName(axis, axis == 0 ? -fx : -fy) + ", so it faces " +
+           std::string("the figure walks ") + (axis == 1 ? "backwards" : "sideways") + ": its feet swing raised toward " +
+               AxisName(axis, axis == 0 ? fx : fy) + " and move back on the ground, so it faces " +
                AxisName(axis, axis == 0 ? fx : fy) + ", and the program walks a figure toward -y; import it again "
                "with keldorin-import character INPUT OUTDIR --front AXIS, naming the source's axis the figure "
                "faces");
@@ -279,7 +289,7 @@ void Travel(TCheckedFile& f, const TWalk& walk) {
 // leaves them far apart in size.
 void SkinAgainstSkeleton(TCheckedFile& f, const TWalk& walk) {
     const std::vector<TMatrix4> bind = WorldMatrices(f.model.anim, 0);
-    if (bind.size() < 3) return;
+    if (bind.size() < 4) return;  // a skeleton of a few nodes has no extent to compare
     float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
     for (const TMatrix4& m : bind)
         for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], m.m[12 + a]), hi[a] = std::max(hi[a], m.m[12 + a]);

@@ -219,7 +219,9 @@ int RoomConvert(const TRoomArgs& a, const std::string& input, const std::string&
     std::printf("%s -> %s/model.nft: %zu vertices, %zu faces, %zu textures; up %s\n", input.c_str(), outDir.c_str(),
                 model.verts.size(), model.faces.size(), textures.images.size(), AxisName(a.opt.up).c_str());
     PrintParts(r);
-    if (r.doubled > 0)
+    if (r.doubled > 0 && r.doubledByFile == 0)
+        std::printf("two-sided: %zu faces doubled, written both ways (by --two-sided)\n", r.doubled);
+    else if (r.doubled > 0)
         std::printf("two-sided: %zu faces doubled, written both ways (%zu marked two-sided in the file%s)\n", r.doubled,
                     r.doubledByFile, a.opt.twoSided ? ", the rest by --two-sided" : "");
     else
