@@ -35,6 +35,7 @@ dpkg -L keldorin | sort >"$work/owned.txt"
 # The menu entry, the way a desktop reads it.
 entry=/usr/share/applications/org.tolvaric.keldorin.desktop
 [ -f "$entry" ] || fail "no menu entry"
+desktop-file-validate "$entry" || fail "the menu entry does not validate"
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 icon=$(sed -n 's/^Icon=//p' "$entry")
 [ -n "$exec_line" ] || fail "the menu entry has no Exec"
