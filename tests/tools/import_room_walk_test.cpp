@@ -8,7 +8,6 @@
 // start and is stopped at the walls; the walls are also drawn from inside.
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
