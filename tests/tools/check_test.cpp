@@ -324,7 +324,7 @@ const TCase kCases[] = {
     {"WalksSideways", "--character", [](TNft& f, const fs::path&) {
          TWalkerFault fault;
          fault.sideways = true;
-         return std::vector<TExpect>{{Walker(f, fault).frame, "walks sideways: its planted foot moves back toward -x, so it faces +x"}};
+         return std::vector<TExpect>{{Walker(f, fault).frame, "walks sideways: its feet swing raised toward +x and move back on the ground, so it faces +x"}};
      }},
     {"LyingOnItsSide", "--character", [](TNft& f, const fs::path&) {
          TWalkerFault fault;
