@@ -449,6 +449,14 @@ TEST_F(CheckerTest, SoundFixturesPass) {
     run = RunCheck((dir / "walled" / "model.nft").string() + " --room");
     EXPECT_EQ(run.status, 0) << run.output;
 
+    // A floor modelled from below, its face looking down: the capture sees it, the walker stands
+    // on it; it is not a ceiling over the start.
+    TNft under;
+    under.Flat(-20, 20, -100, 100, 0, false);
+    under.Write(dir / "under.nft");
+    run = RunCheck((dir / "under.nft").string() + " --room");
+    EXPECT_EQ(run.status, 0) << run.output;
+
     TNft walker;
     Walker(walker);
     walker.Write(dir / "walker.nft");
