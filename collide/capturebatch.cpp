@@ -1,17 +1,10 @@
 #include "collide/capturebatch.h"
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>  // the GL headers of Windows need its calling conventions
-#endif
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
+#include "model/opengl.h"
 #include "model/render.h"
 
 namespace {

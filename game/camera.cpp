@@ -1,9 +1,8 @@
 #include "game/camera.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <cmath>
+
+#include "model/opengl.h"
 
 TVec3 cameraEye = {0.0f, 0.0f, 0.0f};
 float CameraFrameTime = 0.0f;

@@ -1,7 +1,5 @@
 #include "game/game.h"
 
-#include <GL/gl.h>
-
 #include <cmath>
 #include <string>
 
@@ -14,7 +12,9 @@
 #include "game/gameobj.h"
 #include "model/BMP.h"
 #include "model/meshreader.h"
+#include "model/opengl.h"
 #include "model/skelreader.h"
+#include "model/view.h"
 #include "platform/fatal.h"
 #include "shell/_mmtime.h"
 #include "shell/keys.h"
@@ -75,7 +75,7 @@ void GameStartUp() {
     CaptureRoom(sceneObj.model);
     SetViewProjection(kViewWidth, kViewHeight);
     BuildPushKernel(PushKernel, kKernelDiameter);
-    // Culling stays off until now so that the capture sees every face.
+    // The frames cull back faces; the capture above turned culling off for itself.
     glEnable(GL_CULL_FACE);
     LoadPlayer();
     TimerStart();
@@ -190,7 +190,8 @@ void GameDraw() {
 }
 
 void GameRestoreContext() {
-    // Before the start-up there is nothing to restore, and culling must stay off for the capture.
+    // Before the start-up there is nothing to restore: the start-up makes the textures and
+    // turns culling on itself.
     if (!startupDone) return;
     RestoreTextures();
     glEnable(GL_CULL_FACE);

@@ -140,11 +140,11 @@ inline __attribute__((always_inline)) const char* FastRealPrefix(const char* p, 
         // A division takes long to come: the product with the nearest double of 10^-k rounds to
         // the quotient's float where it lies more than sixteen units from any point halfway
         // between two floats (docs/why-identical.md).
-        const double near = static_cast<double>(static_cast<int64_t>(significand)) * kInversePowersOfTen[-power];
-        std::memcpy(&bits, &near, sizeof bits);
+        const double nearest = static_cast<double>(static_cast<int64_t>(significand)) * kInversePowersOfTen[-power];
+        std::memcpy(&bits, &nearest, sizeof bits);
         const uint64_t fromHalfway = (bits & ((uint64_t(1) << 29) - 1)) - (uint64_t(1) << 28) + 16;
-        if (fromHalfway > 32 && near >= FLT_MIN && near < FLT_MAX) {
-            const float rounded = static_cast<float>(near);
+        if (fromHalfway > 32 && nearest >= FLT_MIN && nearest < FLT_MAX) {
+            const float rounded = static_cast<float>(nearest);
             value = negative ? -rounded : rounded;
             return p;
         }

@@ -28,6 +28,7 @@
 #include "game/camera.h"
 #include "game/camera_catchup.h"
 #include "game/gameobj.h"
+#include "model/view.h"
 #include "shell/keys.h"
 #include "shell/shell.h"
 #include "tests/support/offscreen_gl.h"
@@ -68,7 +69,7 @@ protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(OffscreenGLInit(640, 480));
         SetFixedRenderState();
-        SetupProjection(640, 480);
+        SetViewProjection(640, 480);
         ASSERT_EQ(chdir(KELDORIN_RUN_DIR), 0);
         activeKeys = &keys;
         GameFrame();  // the start-up, and a first frame of no time

@@ -8,8 +8,6 @@
 // start and is stopped at the walls; the walls are also drawn from inside.
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +22,7 @@
 
 #include "collide/capture.h"
 #include "collide/heightfield.h"
+#include "model/opengl.h"
 #include "model/render.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/tools/import_support.h"
@@ -322,12 +321,6 @@ TEST_P(WalkableRoom, ImportsSoThatTheWalkerStandsOnTheFloorInsideItsWalls)
     const std::vector<float> printed = PrintedLevels(run.out);
     ASSERT_EQ(printed.size(), 10u) << run.out;
     if (c.ground == 0) return;  // not a room to walk in as it stands
-    // The game's render state for the capture: depth test less-or-equal, culling off.
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
-    glClearDepth(1);
-    glMatrixMode(GL_MODELVIEW);
     CaptureRoom(m);
     for (int k = 0; k < 10; ++k) EXPECT_NEAR(HeightLayers[k].level, printed[k], 0.006) << "level " << k;
 

@@ -176,7 +176,9 @@ void Start(TCheckedFile& f, const std::vector<TFaceGeom>& faces) {
                          " (keldorin-import room INPUT OUTDIR --start X Y Z names the file's point that becomes it)");
         return;
     }
-    if (FacesDown(*hit.face)) {
+    // A face looking down at the walker's own height is its floor modelled from below (the
+    // capture sees both sides); only one higher than a step is a ceiling it would stand on.
+    if (FacesDown(*hit.face) && hit.z > kStep) {
         Report(f, f.faceLine[hit.face->face],
                "a ceiling over the start, at z = " + Num(hit.z) + ", lies within the view of " + Layer(k) +
                    ", the layer the walker starts in: the character starts on top of it; move the start under "
