@@ -321,15 +321,20 @@ void HiddenWalls(TCheckedFile& f, const std::vector<TFaceGeom>& faces) {
                 if (std::hypot(p.x - q.x, p.y - q.y) > far) { far = std::hypot(p.x - q.x, p.y - q.y); a = p; b = q; }
         for (double t : {0.25, 0.5, 0.75}) {
             const double mx = a.x + t * (b.x - a.x), my = a.y + t * (b.y - a.y);
+            // Behind it as far as the push-out reaches (3.1 units): a floor that stops within
+            // that, as under the inner half of a thick outer wall, stops the walker anyway.
             const double ox = mx + 0.8 * nx, oy = my + 0.8 * ny, ix = mx - 0.2 * nx, iy = my - 0.2 * ny;
+            const double fx = mx - 3.2 * nx, fy = my - 3.2 * ny;
             THit base = Highest(faces, ox, oy, wall.minZ + 0.5, wall.minZ - 0.5);
             if (!base.found || wall.maxZ - base.z <= kStep || !Walkable(*base.face)) continue;
             const int32_t k = LayerFor(base.z + 1);
             const double eye = HeightLayers[k].level;
             THit out = Highest(faces, ox, oy, eye - 1, eye - 1000);
             THit in = Highest(faces, ix, iy, eye - 1, eye - 1000);
+            THit deep = Highest(faces, fx, fy, eye - 1, eye - 1000);
             // Hidden only where the layer sees the very floor it stands on, in front and behind.
-            if (!out.found || !in.found || std::fabs(out.z - base.z) > kStep || std::fabs(in.z - base.z) > kStep)
+            if (!out.found || !in.found || !deep.found || std::fabs(out.z - base.z) > kStep ||
+                std::fabs(in.z - base.z) > kStep || std::fabs(deep.z - base.z) > kStep)
                 continue;
             Report(f, f.faceLine[wall.face],
                    "a wall " + Num(wall.maxZ - base.z) + " high on the floor at z = " + Num(base.z) + " near " +
