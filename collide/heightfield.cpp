@@ -129,9 +129,8 @@ static int32_t PushOut(const TPushKernel& kernel, const float* depth, int32_t ro
         if (!wall) continue;
         for (int32_t c = first; c <= last; ++c) {
             float diff = line[c] - ownDepth;
-            const TPushCell& cell = kernel.cells[run.kernelRow][c - shift];
-            // A cell made inactive since the runs were made pushes no more.
-            if (std::fabs(diff) > kWallDepthFloat && cell.active) {
+            if (std::fabs(diff) > kWallDepthFloat) {
+                const TPushCell& cell = kernel.cells[run.kernelRow][c - shift];
                 // x - d is x + (-d), the same operation with the same result.
                 sx[steps] = -(static_cast<double>(cell.dx) / 40);
                 sy[steps] = static_cast<double>(cell.dy) / 40;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -173,8 +174,8 @@ const char* AxisName(int axis, double sign) {
 }
 
 // Which way is up and which is forward, from how the walk moves: the feet swing more than
-// anything else (so they show where the bottom is), and the planted foot moves backwards
-// under the body (so it shows where the front is). The program stands a figure with z up
+// anything else (so they show where the bottom is), and a foot swings forward raised and
+// moves back on the ground (so the feet show where the front is). The program stands a figure with z up
 // and walks it toward -y.
 void Orientation(TCheckedFile& f, const TWalk& walk) {
     const std::vector<TVec3>& bind = walk.frames[0];
@@ -229,32 +230,37 @@ void Orientation(TCheckedFile& f, const TWalk& walk) {
                    "other sign of the one used)");
         return;
     }
-    // The planted foot: the lowest vertices of each frame, followed to the next frame.
-    double fx = 0, fy = 0;
-    const size_t low = std::max<size_t>(1, n / 30);
+    // The legs: a foot swings forward raised and moves back on the ground, so over the cycle the
+    // motion of the figure's lower part, weighted by how high each point is over the frame's
+    // lowest, points forward (a toe that dips at push-off weighs nothing).
+    double fx = 0, fy = 0, weight = 0;
+    const float legTop = walk.minZ + 0.35f * ext[2];
     for (int k = 1; k < kCheckFrames; ++k) {
         const int next = k == kCheckFrames - 1 ? 1 : k + 1;
         const std::vector<TVec3>& a = walk.frames[static_cast<size_t>(k)];
         const std::vector<TVec3>& b = walk.frames[static_cast<size_t>(next)];
-        std::vector<std::pair<float, size_t>> order(n);
-        for (size_t i = 0; i < n; ++i) order[i] = {a[i].z, i};
-        std::partial_sort(order.begin(), order.begin() + static_cast<long>(low), order.end());
         const TVec3& ca = centres[static_cast<size_t>(k - 1)];
         const TVec3& cb = centres[static_cast<size_t>(next - 1)];
-        for (size_t j = 0; j < low; ++j) {
-            const size_t i = order[j].second;
-            fx -= (b[i].x - a[i].x) - (cb.x - ca.x);  // forward is against the planted foot
-            fy -= (b[i].y - a[i].y) - (cb.y - ca.y);
+        float lowest = 1e30f;
+        for (const TVec3& v : a) lowest = std::min(lowest, v.z);
+        for (size_t i = 0; i < n; ++i) {
+            if (bind[i].z > legTop) continue;
+            const double w = a[i].z - lowest;
+            fx += w * ((b[i].x - a[i].x) - (cb.x - ca.x));
+            fy += w * ((b[i].y - a[i].y) - (cb.y - ca.y));
+            weight += w;
         }
     }
+    if (weight <= 0) return;
+    fx /= weight, fy /= weight;
     const double length = std::hypot(fx, fy);
-    if (length < 0.01 * walk.height * low) return;
+    if (length < 0.002 * walk.height) return;
     fx /= length, fy /= length;
     if (fy < -0.7) return;  // toward -y, as the program walks it
     const int axis = std::fabs(fx) > std::fabs(fy) ? 0 : 1;
     Report(f, line,
-           std::string("the figure walks ") + (axis == 1 ? "backwards" : "sideways") + ": its planted foot moves "
-               "back toward " + AxisName(axis, axis == 0 ? -fx : -fy) + ", so it faces " +
+           std::string("the figure walks ") + (axis == 1 ? "backwards" : "sideways") + ": its feet swing raised toward " +
+               AxisName(axis, axis == 0 ? fx : fy) + " and move back on the ground, so it faces " +
                AxisName(axis, axis == 0 ? fx : fy) + ", and the program walks a figure toward -y; import it again "
                "with keldorin-import character INPUT OUTDIR --front AXIS, naming the source's axis the figure "
                "faces");
