@@ -449,6 +449,15 @@ TEST_F(CheckerTest, SoundFixturesPass) {
     run = RunCheck((dir / "walled" / "model.nft").string() + " --room");
     EXPECT_EQ(run.status, 0) << run.output;
 
+    // The outward box again, written both ways as --two-sided writes it: the inner side is seen.
+    TNft doubled;
+    doubled.Flat(-15, 15, -15, 15, 0);
+    doubled.Sides(-15, 15, -15, 15, 0, 30);
+    doubled.InwardSides(-15, 15, -15, 15, 0, 30);
+    doubled.Write(dir / "doubled.nft");
+    run = RunCheck((dir / "doubled.nft").string() + " --room");
+    EXPECT_EQ(run.status, 0) << run.output;
+
     // A thick outer wall standing on the floor's edge, the floor under its inner half: the
     // walker is stopped where the floor ends, within the wall.
     TNft edge;

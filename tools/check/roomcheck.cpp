@@ -245,27 +245,32 @@ void Shell(TCheckedFile& f, const std::vector<TFaceGeom>& faces) {
     const TFaceGeom* example = nullptr;
     for (int a = 0; a < 72; ++a) {
         const double dx = std::cos(a * 3.14159265358979 / 36), dy = std::sin(a * 3.14159265358979 / 36);
-        double best = 1e30;
-        const TFaceGeom* nearest = nullptr;
+        // Every wall the ray meets, by distance; what is seen is the nearest, and of faces lying
+        // on one another (a wall written both ways) the one that turns its front to the start.
+        std::vector<std::pair<double, const TFaceGeom*>> met;
         for (const TFaceGeom& g : faces) {
             if (Horizontal(g)) continue;
             const double denom = g.wind.x * dx + g.wind.y * dy;
             if (std::fabs(denom) < 1e-9 * Length(g.wind)) continue;
             const TV3& o = g.p[0];
             const double t = (g.wind.x * (o.x) + g.wind.y * (o.y) + g.wind.z * (o.z - eyeZ)) / denom;
-            if (t <= 0.01 || t >= best) continue;
-            const TV3 hit{t * dx, t * dy, eyeZ};
-            if (!Inside(g, hit)) continue;
-            best = t;
-            nearest = &g;
+            if (t <= 0.01 || !Inside(g, TV3{t * dx, t * dy, eyeZ})) continue;
+            met.push_back({t, &g});
         }
-        if (!nearest) continue;
+        if (met.empty()) continue;
+        const double nearest = std::min_element(met.begin(), met.end())->first;
+        bool front = false;
+        const TFaceGeom* back = nullptr;
+        for (const auto& [t, g] : met) {
+            if (t > nearest + 0.01) continue;
+            // The ray runs along (dx, dy): a face whose winding normal points along it shows its back.
+            if (g->wind.x * dx + g->wind.y * dy < 0) front = true;
+            else back = g;
+        }
         ++hits;
-        // The ray runs along (dx, dy): a face whose winding normal points along it shows its back.
-        if (nearest->wind.x * dx + nearest->wind.y * dy > 0) {
-            ++away;
-            if (!example) example = nearest;
-        }
+        if (front) continue;
+        ++away;
+        if (!example) example = back;
     }
     if (hits < 18 || away * 4 < hits * 3) return;
     Report(f, example ? f.faceLine[example->face] : 0,
