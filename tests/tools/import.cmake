@@ -9,7 +9,7 @@ target_compile_definitions(kd_test_import PUBLIC KELDORIN_IMPORT="$<TARGET_FILE:
 target_link_libraries(kd_test_import PUBLIC kd_importlib kd_model kd_anim)
 add_dependencies(kd_test_import keldorin-import)
 
-foreach(name import_character import_room import_cli import_room_walk)
+foreach(name import_character import_room import_cli import_room_walk import_mutation)
   add_executable(tools_${name}_test ${name}_test.cpp)
   target_link_libraries(tools_${name}_test PRIVATE kd_test_import kd_model kd_anim kd_test_gl GTest::gtest_main)
   gtest_discover_tests(tools_${name}_test TEST_PREFIX "tools."

@@ -428,6 +428,7 @@ TEST(ImportCommandLine, HelpPrintsTheUsageAndSucceeds)
 // message and status 1, and the old output stays.
 struct TGuardCase {
     const char* name;
+    const char* input;  // a test model, or the text of a file made here
     const char* limits;
     const char* said;
 };
@@ -435,8 +436,11 @@ struct TGuardCase {
 void PrintTo(const TGuardCase& c, std::ostream* os) { *os << c.name; }
 
 const TGuardCase kGuards[] = {
-    {"Time", "--time-limit 0.001", "the model library gave up after 0.001 s reading "},
-    {"Memory", "--memory-limit 1", "the model library ran out of memory (1 MB) reading "},
+    {"Time", "X/BCN_Epileptic.X", "--time-limit 0.001", "the model library gave up after 0.001 s reading "},
+    {"Memory", "X/BCN_Epileptic.X", "--memory-limit 1", "the model library ran out of memory (1 MB) reading "},
+    // A node list that never ends: the library's SMD reader loops for ever.
+    {"EndlessLoop", "version 1\n\nnodes\n  0 \"TriangleTest0\"  -1\n", "--time-limit 1",
+     "the model library gave up after 1 s reading "},
 };
 
 class GuardedRead : public testing::TestWithParam<TGuardCase> {};
@@ -452,12 +456,17 @@ TEST_P(GuardedRead, EndsWithAMessageWhenTheLibraryRunsOver)
     const std::string out = dir.path + "/out";
     fs::create_directories(out);
     Write(out + "/characteranimation.nft", "an earlier good file\n");
-    const std::string input = ModelPath("X/BCN_Epileptic.X");
+    std::string input = ModelPath(c.input);
+    if (std::string(c.input).find('\n') != std::string::npos) {
+        input = dir.path + "/endless.smd";
+        Write(input, c.input);
+    }
     const TRun run = RunImport("character " + input + " " + out + " " + c.limits);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(std::string("keldorin-import: ") + c.said + input), std::string::npos) << run.err;
     EXPECT_EQ(Read(out + "/characteranimation.nft"), "an earlier good file\n");
-    for (const auto& e : fs::directory_iterator(dir.path)) EXPECT_EQ(e.path().filename().string(), "out");
+    for (const auto& e : fs::directory_iterator(dir.path))
+        EXPECT_TRUE(e.path().filename() == "out" || e.path().filename() == "endless.smd") << e.path();
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, GuardedRead, testing::ValuesIn(kGuards),

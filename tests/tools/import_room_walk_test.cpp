@@ -8,7 +8,6 @@
 // start and is stopped at the walls; the walls are also drawn from inside.
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -69,6 +68,9 @@ TTestRoom HouseOnYard()
     r.parts.push_back({"Yard", kFloor, Yard(4, 3, 10, 0)});
     return r;
 }
+
+// Walls and a roof, nothing else.
+TTestRoom Shell() { return House(1, kWall, false); }
 
 // The house with a light's cones, 200 m long, 150 m off on either side.
 TTestRoom HouseWithCones()
@@ -137,6 +139,10 @@ const TWalkCase kWalks[] = {
       "storey?); --start X Y Z puts the start where you mean it (--start -3.33333 0 -5.33333 is on the room's lowest "
       "floor)"},
      {"note:"}, 18, 9, {0, 3, 0}, 14 / 1.8, 0, 0, false},
+    {"WallsAndRoofOnly", Shell, "gltf2", "gltf", "--units m --fit",
+     {"warning: the start stands on a face that has faces below it, down to z = -23.33 (a roof, a table or an upper "
+      "storey?); --start X Y Z puts the start where you mean it\n"},
+     {"note:", "is on the room's lowest floor"}, 20, 10, {0, 3, 0}, 14 / 1.8, 0, 0, false},
     {"NoFloorSuggestedStart", HouseOnYard, "collada", "dae", "--units m --start -3.33333 0 -5.33333 --two-sided",
      {"it lies 0 above"}, {"warning:", "note:"}, 18, 9, {-3.33333f, 0, -5.33333f}, 14 / 1.8, 1, 0, false},
     {"NoFloorStartGiven", HouseOnYard, "collada", "dae", "--units m --start 7 0 0 --two-sided",

@@ -339,6 +339,14 @@ int Convert(const TArgs& a, const TOutputPlan& plan)
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizers a fault they stop ends the reading child with a status the guard
+// knows, so that it is reported like any other crash.
+extern "C" const char* __asan_default_options() { return "exitcode=87"; }
+extern "C" const char* __ubsan_default_options() { return "exitcode=87"; }
+static_assert(kGuardSanitizerStatus == 87, "the sanitizer options name the guard's status");
+#endif
+
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)

@@ -240,7 +240,10 @@ bool ImportRoom(const aiScene& scene, const TRoomOptions& opt, TTextureSet& text
 
     CheckStart(model, report);
     TDVec offer;
-    if ((report.below || !report.floorUnderStart) && LowestFloorPoint(model, offer)) {
+    // Offered only where it is lower than the start's own floor (a house of walls and a roof
+    // has no better floor than its roof).
+    if ((report.below || !report.floorUnderStart) && LowestFloorPoint(model, offer) &&
+        (!report.floorUnderStart || offer.z < -kWalkStep)) {
         report.hasSuggestion = true;
         report.suggestion = Apply(Inverse(turn), {(offer.x - shift.x) / s, (offer.y - shift.y) / s, (offer.z - shift.z) / s});
     }
