@@ -175,6 +175,9 @@ const TWalkCase kWalks[] = {
       "warning: the level at 19.96 that serves the floor at 0.00 also sees the surface at 15.00 over it (a ceiling or a "
       "gallery), which the walker takes for ground; --level 12 puts a level between"},
      {"note:"}, 20, 8, {0, 0, 0}, 14 / 1.8, 16, 0, false},
+    {"LowCeilingTwoLevels", LowHall, "gltf2", "gltf", "--units m --fit --level 12 --level 60",
+     {"with the two level guides", "at 12.00: floor at 0.00", "at 60.00:"}, {"warning:", "note:"}, 20, 8, {0, 0, 0},
+     14 / 1.8, 1, 15 * kPerMetre - 2, false},
     {"LowCeilingLevelGuides", LowHall, "gltf2", "gltf", "--units m --fit --level 12",
      {"with the two level guides", "at 12.00: floor at 0.00"}, {"warning:", "note:"}, 20, 8, {0, 0, 0}, 14 / 1.8, 1,
      15 * kPerMetre - 2, false},
@@ -455,6 +458,27 @@ TEST(LevelGuides, PutOneOfTheTenLevelsAtTheHeightAsked)
     }
     double lo = 0, hi = 1;
     EXPECT_FALSE(GuideRange(std::nan(""), lo, hi));
+
+    // Two levels, a storey each: both lie on levels, the room inside the range; too close
+    // together for the room's range is refused.
+    struct TPair {
+        double lo, hi, a, b;
+        bool can = true;
+    };
+    const TPair pairs[] = {{-116.7, 116.7, 12, 64}, {-116.7, 116.7, 12, 38, false}, {-23.3, 23.3, 9, 33}, {-10, 10, 40, -20}, {-10, 10, 12, 12},
+                           {-116.7, 116.7, 12, 14, false}, {0, 0, 5, 6}};
+    for (const TPair& c : pairs) {
+        double plo = c.lo, phi = c.hi;
+        ASSERT_EQ(GuideRange2(c.a, c.b, plo, phi), c.can) << c.a << " " << c.b;
+        if (!c.can) continue;
+        EXPECT_LE(plo, c.lo);
+        EXPECT_GE(phi, c.hi);
+        for (const double want : {c.a, c.b}) {
+            double nearest = 1e30;
+            for (int k = 0; k < 10; ++k) nearest = std::min(nearest, std::fabs(plo + 7 + k * (phi - plo) / 9 - want));
+            EXPECT_LT(nearest, 1e-9) << want;
+        }
+    }
 }
 
 }  // namespace
@@ -472,7 +496,9 @@ TEST(RoomOptions, RefuseWhatCannotBeDone)
     const TCase cases[] = {
         {"--drop Flor", 1, "--drop Flor: no part of the file has that name; the parts are \"Floor\", \"Walls\", \"Roof\""},
         {"--drop Floor --drop Walls --drop Roof", 1, "--drop leaves nothing of the file"},
-        {"--level 3 --level 4", 2, "--level is given once"},
+        {"--level 3 --level 40 --level 80", 2, "--level is given at most twice"},
+        {"--units m --fit --level 3 --level 4", 1,
+         "no spacing of the ten levels puts one at both --level heights and spans the room's extent in y"},
         {"--level high", 2, "--level needs a height"},
         {"--units yd", 2, "--units takes m, cm, in or ft"},
         {"--units m --scale 2", 2, "--scale and --units exclude each other"},
