@@ -1,6 +1,7 @@
 // lanes: four float lanes, lowered to SSE by GCC and Clang, for the matrix columns of the
 // pose and the skinning. A lane operation is the same IEEE float operation as its scalar
-// form, so code that keeps the scalar order of products and sums gets the scalar bits.
+// form, so code that keeps the scalar order of products and sums gets the scalar bits
+// (docs/why-identical.md).
 // Alignment 4 so that spills need no aligned stack (the 32-bit Windows build cannot count
 // on one).
 #pragma once

@@ -2,8 +2,6 @@
 // 90-step capture of a room of a few thousand faces in the offscreen context.
 #include <benchmark/benchmark.h>
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -13,6 +11,7 @@
 
 #include "collide/capture.h"
 #include "collide/heightfield.h"
+#include "model/opengl.h"
 #include "tests/collide/cafe_walk.h"
 #include "tests/collide/large_room.h"
 #include "tests/support/offscreen_gl.h"
@@ -103,11 +102,6 @@ BENCHMARK(BM_CollideCornerWalkingIn);
 // step, alternated in each iteration so that both see the same machine; the counters give
 // each side's mean and the ratio.
 void CaptureSideBySide(benchmark::State& state, const TModel& room) {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glClearDepth(1.0);
-    glDisable(GL_CULL_FACE);
-    glMatrixMode(GL_MODELVIEW);
     double plain = 0, fast = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -172,11 +166,6 @@ double Percentile(std::vector<double> v, double p) {
 
 void BM_CafeWalkCalls(benchmark::State& state) {
     if (!LoadCafe(state)) return;
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glClearDepth(1.0);
-    glDisable(GL_CULL_FACE);
-    glMatrixMode(GL_MODELVIEW);
     CaptureRoom(cafe);
     BuildPushKernel(PushKernel, 16);
     TModel runner;

@@ -9,7 +9,6 @@
 //               keys walk and turn the player) and GameUpdate (the camera, whose gluLookAt is
 //               a matrix product, the animation, the separation, both push-outs and keeping
 //               the camera in the room), at 16 ms frames.
-#include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -22,6 +21,8 @@
 #include "game/camera.h"
 #include "game/game.h"
 #include "game/gameobj.h"
+#include "model/opengl.h"
+#include "model/view.h"
 #include "shell/keys.h"
 #include "tests/support/offscreen_gl.h"
 #include "shell/shell.h"
@@ -48,7 +49,7 @@ bool StartGame() {
         }
         if (chdir(run.c_str()) != 0 || !OffscreenGLInit(640, 480)) return false;
         SetFixedRenderState();
-        SetupProjection(640, 480);
+        SetViewProjection(640, 480);
         activeKeys = &keys;
         GameFrame();
         std::fprintf(stderr, "game_bench: room %zu faces, %zu vertices; character %zu faces, %zu vertices, %zu nodes\n",

@@ -9,8 +9,6 @@
 // ratio (x_faster), over all loads and for the fastest load of each (*_best_*).
 #include <benchmark/benchmark.h>
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -27,6 +25,7 @@
 #include "model/BMP.h"
 #include "model/_StrMan.h"
 #include "model/meshreader.h"
+#include "model/opengl.h"
 #include "model/skelreader.h"
 #include "platform/numconv.h"
 #include "platform/textfile.h"

@@ -3,3 +3,7 @@
 if(CPACK_GENERATOR STREQUAL "TGZ")
   set(CPACK_PACKAGING_INSTALL_PREFIX "")
 endif()
+# The installer's files go straight into the install folder, without the archives' top folder.
+if(CPACK_GENERATOR STREQUAL "NSIS")
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+endif()

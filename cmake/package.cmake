@@ -3,7 +3,9 @@
 # The program reads .\kafe\ and .\models\ from the folder it is started in; whatever starts
 # it sets that folder.
 #
-# Windows: one relocatable folder, keldorin.exe with kafe\ and models\ beside it (the ZIP).
+# Windows: one relocatable folder, keldorin.exe with kafe\ and models\ and README.txt beside
+# it: the ZIP, and the installer, which puts it into Program Files with a Start Menu shortcut
+# that starts the program in it (windows-package.cmake).
 #
 # Linux: the usual prefix layout, relocatable too (every path the launcher uses is relative
 # to it):
@@ -24,6 +26,7 @@ set(KELDORIN_DEB_REVISION 1)
 if(WIN32)
   install(TARGETS keldorin RUNTIME DESTINATION .)
   install(DIRECTORY ${KELDORIN_DATA_DIR}/kafe ${KELDORIN_DATA_DIR}/models DESTINATION .)
+  include(${CMAKE_CURRENT_LIST_DIR}/windows-package.cmake)
 else()
   include(GNUInstallDirs)
   set(keldorin_libexec ${CMAKE_INSTALL_LIBEXECDIR}/keldorin)
@@ -44,7 +47,7 @@ else()
 endif()
 
 if(WIN32)
-  set(CPACK_GENERATOR ZIP)
+  set(CPACK_GENERATOR ZIP NSIS)
   set(keldorin_system win32)
 else()
   set(CPACK_GENERATOR TGZ DEB)
@@ -78,11 +81,14 @@ smoothed chase camera follows it. Drawn with OpenGL 1.1, in a window or a
 The content tools come with it: keldorin-import brings rooms and
 characters made with other modelling tools into the program's format,
 keldorin-check lists a model file's problems, keldorin-layers shows a
-room as the collision sees it.")
+room as the collision sees it, keldorin-preview draws a character, a room
+or a scripted walk offscreen.")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+if(NOT WIN32)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+endif()
 # The tarball stays relocatable, as "cmake --install" lays it out.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-generators.cmake)
 include(CPack)

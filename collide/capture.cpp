@@ -1,16 +1,8 @@
 #include "collide/capture.h"
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>  // the GL headers of Windows need its calling conventions
-#endif
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include "collide/capturebatch.h"
 #include "model/meshreader.h"
+#include "model/opengl.h"
 #include "model/render.h"
 
 // Static storage: 23.6 MB of layers that can never fail to allocate at capture time.
@@ -105,7 +97,39 @@ static bool EndEmptyCaptureStep() {
     return StoreAndAdvance();
 }
 
+// What the depth pictures depend on, set whatever the caller left: every face reaches the
+// depth buffer (no culling, no scissor, filled polygons), nearer or equal wins, and depth is
+// cleared to 1. The caller's state, both matrices and the viewport are saved first and put
+// back by LeaveCaptureState.
+static void EnterCaptureState() {
+    glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT | GL_VIEWPORT_BIT | GL_POLYGON_BIT |
+                 GL_TEXTURE_BIT | GL_LIGHTING_BIT | GL_TRANSFORM_BIT);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glClearDepth(1.0);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
+
+static void LeaveCaptureState() {
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopClientAttrib();
+    glPopAttrib();
+}
+
 void CaptureSteps(TCaptureDraw draw, const void* context) {
+    EnterCaptureState();
     clearedPictureRead = false;  // the buffer or its clear value may have changed since
     bool done;
     do {
@@ -114,6 +138,7 @@ void CaptureSteps(TCaptureDraw draw, const void* context) {
         BeginCaptureStep();
         done = draw(context) ? EndCaptureStep() : EndEmptyCaptureStep();
     } while (!done);
+    LeaveCaptureState();
 }
 
 // The levels run from the room's least to its greatest world y, each raised by 7. y is a
@@ -128,50 +153,19 @@ void SetCaptureRangeOf(const TModel& room) {
 // Built for one capture and dropped after it; the room does not change in between.
 static TCaptureBatches captureBatches;
 
-// The state DrawModelForCapture would have left: the last face's texture and lighting, the
-// texture of the last textured face bound, and light 0 on once any face was lit.
-static void LeaveStateOfPlainDraw(const TModel& room) {
-    const TPoligon* lastTextured = nullptr;
-    bool anyLit = false;
-    for (const TPoligon& face : room.faces) {
-        if (face.textured) lastTextured = &face;
-        else anyLit = true;
-    }
-    if (lastTextured != nullptr) glBindTexture(GL_TEXTURE_2D, lastTextured->texId);
-    if (anyLit) glEnable(GL_LIGHT0);
-    if (room.faces.empty()) return;
-    if (room.faces.back().textured) {
-        glEnable(GL_TEXTURE_2D);
-        glDisable(GL_LIGHTING);
-    } else {
-        glDisable(GL_TEXTURE_2D);
-        glEnable(GL_LIGHTING);
-    }
-}
-
+// Only depth is read back: the batches go as bare vertex arrays, with no colour written and
+// neither texture nor light, all of which CaptureSteps puts back.
 static bool DrawStepBatch(const void*) {
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glEnableClientState(GL_VERTEX_ARRAY);
     return DrawCaptureBatch(captureBatches, TileRow, TileCol, HeightLayers[LayerIndex].level);
 }
 
 void CaptureRoom(const TModel& room) {
     SetCaptureRangeOf(room);
     BuildCaptureBatches(room, captureBatches);
-    // Only depth is read back: no colour, texture or light is needed to make it.
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
-    glEnableClientState(GL_VERTEX_ARRAY);
     CaptureSteps(DrawStepBatch, nullptr);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    LeaveStateOfPlainDraw(room);
     captureBatches = TCaptureBatches{};
-}
-
-void SetViewProjection(int32_t width, int32_t height) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(90.0, static_cast<double>(width) / height, kNear, kFar);
-    glMatrixMode(GL_MODELVIEW);
-    glViewport(0, 0, width, height);
 }

@@ -42,18 +42,17 @@ void SetCaptureRangeOf(const TModel& room);
 void BeginCaptureStep();
 bool EndCaptureStep();
 
-// The 90 steps of one sequence between the levels last set: each clears colour and depth,
-// loads the identity, sets its camera, calls draw(context) and reads its tile back. A draw
-// that returns false has drawn nothing at all: its step takes the picture of the cleared
-// buffer, read at the first such step only.
+// The 90 steps of one sequence between the levels last set: each clears depth, loads the
+// identity, sets its camera, calls draw(context) and reads its tile back. A draw that returns
+// false has drawn nothing at all: its step takes the picture of the cleared buffer, read at
+// the first such step only. Needs only a current context: it sets the state the pictures
+// depend on (depth test less-or-equal, depth written and cleared to 1, no culling, filled
+// polygons, no scissor) and puts back the caller's enables, depth, colour, texture, lighting
+// and polygon state, vertex arrays, both matrices, the matrix mode and the viewport
+// afterwards, whatever draw changed among them.
 using TCaptureDraw = bool (*)(const void* context);
 void CaptureSteps(TCaptureDraw draw, const void* context);
 
 // The whole start-up capture of a room, levels from its least and greatest y, each raised
-// by 7. Needs a current context with culling off; leaves the capture's projection and
-// viewport set, and texture and lighting as drawing the room last would. The colour
-// buffer holds nothing of use afterwards.
+// by 7, as CaptureSteps runs it.
 void CaptureRoom(const TModel& room);
-
-// The main view's perspective: 90 degrees, near 1, far 1000, and the viewport.
-void SetViewProjection(int32_t width, int32_t height);

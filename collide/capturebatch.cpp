@@ -1,17 +1,10 @@
 #include "collide/capturebatch.h"
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>  // the GL headers of Windows need its calling conventions
-#endif
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
+#include "model/opengl.h"
 #include "model/render.h"
 
 namespace {
@@ -90,6 +83,8 @@ void FillTile(const TModel& room, const std::vector<TFaceBounds>& bounds, int ro
             }
             corner[j] = static_cast<uint32_t>(local);
         }
+        // Mesa's split of a GL_POLYGON, corner 0 last: not the fan (0, j, j + 1), whose
+        // depths differ in the last bit on a bent quad.
         for (int32_t j = 1; j + 1 < face.count; ++j) {
             const uint32_t tri[3] = {corner[j], corner[j + 1], corner[0]};
             tile.indices.insert(tile.indices.end(), tri, tri + 3);

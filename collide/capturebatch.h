@@ -1,10 +1,8 @@
-// capturebatch: the room compiled once for the capture, tile by tile, depth only.
-//
-// The capture needs nothing of a face but where it lies: depth is the nearest surface and
-// the depth test keeps the least value whatever the order, texture or lighting. So each of
-// the 9 tiles keeps only the faces whose bounds meet its view, as indexed triangles in
-// capture space (one vertex array, one draw), ordered by their lowest height so that a
-// layer draws only the faces that reach below its near plane.
+// capturebatch: the room compiled once for the capture, tile by tile, depth only: each of
+// the 9 tiles keeps the faces whose bounds meet its view, as indexed triangles in capture
+// space (one vertex array, one draw), ordered by their lowest height so that a layer draws
+// only the faces that reach below its near plane. Why its layers are the plain draw's bit
+// for bit: docs/why-identical.md.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +12,8 @@ struct TModel;
 
 constexpr int kCaptureTiles = 3;  // tile rows and tile columns
 
-// One tile's faces. A face becomes the fan (0, 1, 2), (0, 2, 3) of its corners, the
-// triangles a GL_POLYGON of it is drawn as, so every sample comes out as the plain draw's.
+// One tile's faces. A face of corners 0..n-1 becomes the triangles (1, 2, 0), (2, 3, 0), ...:
+// those Mesa draws a GL_POLYGON of it as, corners in the same order.
 struct TCaptureTileBatch {
     std::vector<float> positions;      // capture-space corners, x y z each
     std::vector<uint32_t> indices;     // three per triangle

@@ -82,11 +82,10 @@ int32_t PickLayer(float height) {
 }
 
 // The steps of the passes a call has searched, each the amount added to x and to y, and
-// the grid cell and layer each pass was made at. The walls a pass finds depend on nothing
-// but its cell and layer while the call runs, so a later pass at a cell and layer already
-// searched takes the same steps in the same order. A point that rocks between two
-// or three cells at a wall is the common case; a call that visits more cells than there
-// is room for searches the rest.
+// the grid cell and layer each pass was made at: a later pass at the same cell and layer
+// takes the same steps (docs/why-identical.md). A point that rocks between two or three
+// cells at a wall is the common case; a call that visits more cells than there is room for
+// searches the rest.
 struct TPassRecord {
     int32_t row, col, layer;
     int32_t first, count;  // its steps in the pool
@@ -130,9 +129,8 @@ static int32_t PushOut(const TPushKernel& kernel, const float* depth, int32_t ro
         if (!wall) continue;
         for (int32_t c = first; c <= last; ++c) {
             float diff = line[c] - ownDepth;
-            const TPushCell& cell = kernel.cells[run.kernelRow][c - shift];
-            // A cell made inactive since the runs were made pushes no more.
-            if (std::fabs(diff) > kWallDepthFloat && cell.active) {
+            if (std::fabs(diff) > kWallDepthFloat) {
+                const TPushCell& cell = kernel.cells[run.kernelRow][c - shift];
                 // x - d is x + (-d), the same operation with the same result.
                 sx[steps] = -(static_cast<double>(cell.dx) / 40);
                 sy[steps] = static_cast<double>(cell.dy) / 40;

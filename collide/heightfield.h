@@ -45,8 +45,8 @@ extern int32_t CollidePasses;
 void BuildPushKernel(TPushKernel& kernel, int32_t diameter);
 
 // The runs of the kernel's cells as they stand: for a kernel whose cells were set or
-// changed by hand. The resolver reads the runs, so a kernel changed in place is read as
-// changed only once it is built again.
+// changed by hand. The resolver finds the active cells by the runs, so a kernel changed in
+// place is read as changed once it is built again.
 void BuildPushKernel(TPushKernel& kernel);
 
 // The layer with the lowest level strictly above `height`, the lowest index among equal

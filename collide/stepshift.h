@@ -1,12 +1,9 @@
 // stepshift: many passes of the same push steps on one coordinate at once, exactly.
 //
-// A pass of the push-out moves a coordinate by steps taken one at a time, each sum rounded
-// to a float: v = float(v + s[0]), then v = float(v + s[1]), and so on. Near a value v,
-// away from the edges of its power-of-two range and where no step's sum falls exactly
-// halfway between two floats, each rounded step moves v by the same whole number of float
-// steps whatever v is: the pass then shifts v by a fixed amount, and k passes by k times
-// that, which is exact in floats as long as v stays in the range. And a pass that leaves v
-// exactly as it was leaves it so at every pass after.
+// A pass moves a coordinate by steps taken one at a time, each sum rounded to a float:
+// v = float(v + s[0]), then v = float(v + s[1]), and so on. Near v, away from the edges of
+// its power-of-two range, such a pass often shifts v by a fixed number of float steps, and
+// k passes by k times that (docs/why-identical.md).
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,8 @@
 #include "game/camera.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <cmath>
+
+#include "model/opengl.h"
 
 TVec3 cameraEye = {0.0f, 0.0f, 0.0f};
 float CameraFrameTime = 0.0f;
@@ -13,11 +12,16 @@ static const double kAbove = 10.0;
 static const double kSmoothing = 0.0009;  // per millisecond of frame time
 static const double kRoughPi = 3.14;      // walking and camera share this, so they agree
 
-void ChaseCamera(float x, float y, float groundZ, float angle) {
+void WantedEye(float x, float y, float groundZ, float angle, float& wantedX, float& wantedY, float& wantedZ) {
     const double r = angle * kRoughPi / 180.0;
-    const float wantedX = static_cast<float>(x - std::cos(r) * kBehind);
-    const float wantedY = static_cast<float>(y - std::sin(r) * kBehind);
-    const float wantedZ = static_cast<float>(groundZ + kAbove);
+    wantedX = static_cast<float>(x - std::cos(r) * kBehind);
+    wantedY = static_cast<float>(y - std::sin(r) * kBehind);
+    wantedZ = static_cast<float>(groundZ + kAbove);
+}
+
+void ChaseCamera(float x, float y, float groundZ, float angle) {
+    float wantedX, wantedY, wantedZ;
+    WantedEye(x, y, groundZ, angle, wantedX, wantedY, wantedZ);
     const double k = kSmoothing * CameraFrameTime;
 
     // One component at a time, each kept as a float, so the glide is the same every run.

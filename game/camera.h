@@ -15,3 +15,6 @@ extern float CameraFrameTime;
 // one component at a time; then multiplies the current matrix by a look-at from the eye to
 // (x, y, groundZ + 10) with z up. The caller loads the identity first.
 void ChaseCamera(float x, float y, float groundZ, float angle);
+
+// The point the eye glides toward: 15 behind the target along its heading, 10 above its ground.
+void WantedEye(float x, float y, float groundZ, float angle, float& wantedX, float& wantedY, float& wantedZ);

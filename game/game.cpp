@@ -1,7 +1,5 @@
 #include "game/game.h"
 
-#include <GL/gl.h>
-
 #include <cmath>
 #include <string>
 
@@ -10,10 +8,13 @@
 #include "collide/capture.h"
 #include "collide/heightfield.h"
 #include "game/camera.h"
+#include "game/camera_catchup.h"
 #include "game/gameobj.h"
 #include "model/BMP.h"
 #include "model/meshreader.h"
+#include "model/opengl.h"
 #include "model/skelreader.h"
+#include "model/view.h"
 #include "platform/fatal.h"
 #include "shell/_mmtime.h"
 #include "shell/keys.h"
@@ -74,7 +75,7 @@ void GameStartUp() {
     CaptureRoom(sceneObj.model);
     SetViewProjection(kViewWidth, kViewHeight);
     BuildPushKernel(PushKernel, kKernelDiameter);
-    // Culling stays off until now so that the capture sees every face.
+    // The frames cull back faces; the capture above turned culling off for itself.
     glEnable(GL_CULL_FACE);
     LoadPlayer();
     TimerStart();
@@ -131,18 +132,6 @@ static void ResolveAgainstRoom() {
 
 int32_t CameraKeptInRoom = 0;
 
-// Whether anything at all was captured under (x, y). Nothing is drawn outside the room's
-// walls, so there no layer holds a surface; inside every spot has one at some height (a
-// single layer can see nothing where all it has below is out of its reach: the top of the
-// stairs, seen from the floor's layer).
-static bool InRoom(float x, float y) {
-    for (int32_t layer = 0; layer < kLayerCount; ++layer) {
-        float depth = 1.0f;
-        if (LayerSample(layer, x, y, depth) && depth < 1.0f) return true;
-    }
-    return false;
-}
-
 // Pushed off the player into a corner, the camera can be shoved through the walls, and its
 // push-out then drives it further out: in a cell with nothing under it the floor inside
 // counts as a wall. A camera that would end the frame outside the room keeps the place it
@@ -170,6 +159,7 @@ void GameUpdate(float frameTime) {
     KeepCameraOffPlayer();
     ResolveAgainstRoom();
     KeepCameraInRoom(startX, startY);
+    CatchUpLostCamera(frameTime);
 }
 
 void GameFrame() {
@@ -200,7 +190,8 @@ void GameDraw() {
 }
 
 void GameRestoreContext() {
-    // Before the start-up there is nothing to restore, and culling must stay off for the capture.
+    // Before the start-up there is nothing to restore: the start-up makes the textures and
+    // turns culling on itself.
     if (!startupDone) return;
     RestoreTextures();
     glEnable(GL_CULL_FACE);

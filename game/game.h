@@ -28,7 +28,8 @@ void GameInput();
 // the chase camera sets the view; the walk cycle advances; the camera is pushed off the
 // player, then the player and then the camera out of walls. A camera that would end the
 // frame outside the room (its cell holds no surface in any layer, or is off the grid) keeps
-// the x and y it started the frame with, when those were in the room.
+// the x and y it started the frame with, when those were in the room; a camera left far
+// behind for long is brought back to the player (camera_catchup.h).
 void GameUpdate(float frameTime);
 
 // The drawing of a frame, after GameUpdate: clears colour and depth, draws the room and the

@@ -1,8 +1,8 @@
 #include "game/gameobj.h"
 
-#include <GL/gl.h>
-
 #include <utility>
+
+#include "model/opengl.h"
 
 TGameObj sceneObj = {};
 TGameObj playerObj = {};

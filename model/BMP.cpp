@@ -1,10 +1,8 @@
 #include "model/BMP.h"
 
+#include "model/opengl.h"
 #include "platform/fatal.h"
-#include "platform/winapi.h"  // before GL: the Windows GL header wants its macros
-
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "platform/winapi.h"
 
 #include <algorithm>
 #include <cstdlib>

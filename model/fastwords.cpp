@@ -90,12 +90,10 @@ inline const char* ShortDigitRun(const char* p, const char* const end, uint64_t&
 // after it, or nullptr when TryStrToFloat must judge the text (any text outside the common
 // shape, and values where the shortcut might not round as TryStrToFloat does). It takes
 // nothing at or past end, and reads nothing past the run and the byte after it but for the
-// bytes before readable, in the eight-byte steps of DigitRun. A significand of at most 2^53 and a power of ten
-// up to 10^22 are both exact doubles, so their one product or quotient is the correctly
-// rounded double of the decimal value; rounding that double to float once more gives the
-// correctly rounded float, unless the double lies exactly halfway between two floats, which
-// is left to TryStrToFloat, as are results outside the normal float range. Whole numbers of
-// up to seven digits are below 2^24 and so exact floats: they skip the doubles.
+// bytes before readable, in the eight-byte steps of DigitRun. A significand of at most 2^53
+// times a power of ten up to 10^22 is one correctly rounded double; its float is the
+// correctly rounded float unless it lies halfway between two floats, which is left to
+// TryStrToFloat (docs/why-identical.md). Whole numbers of up to seven digits are exact floats.
 inline __attribute__((always_inline)) const char* FastRealPrefix(const char* p, const char* const end, const char* const readable, float& value) {
     bool negative = false;
     if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
@@ -139,16 +137,14 @@ inline __attribute__((always_inline)) const char* FastRealPrefix(const char* p, 
     // Converted as signed (it is below 2^53), which is one instruction where unsigned is several.
     uint64_t bits = 0;
     if (power < 0) {
-        // A division takes long to come. The product with the nearest double of 10^-k is within
-        // two units of the double's last place of the quotient, and the correctly rounded
-        // quotient within half a unit; so where the product lies more than sixteen units from
-        // any point halfway between two floats, no such point lies between it and the quotient,
-        // and both round to the same float.
-        const double near = static_cast<double>(static_cast<int64_t>(significand)) * kInversePowersOfTen[-power];
-        std::memcpy(&bits, &near, sizeof bits);
+        // A division takes long to come: the product with the nearest double of 10^-k rounds to
+        // the quotient's float where it lies more than sixteen units from any point halfway
+        // between two floats (docs/why-identical.md).
+        const double nearest = static_cast<double>(static_cast<int64_t>(significand)) * kInversePowersOfTen[-power];
+        std::memcpy(&bits, &nearest, sizeof bits);
         const uint64_t fromHalfway = (bits & ((uint64_t(1) << 29) - 1)) - (uint64_t(1) << 28) + 16;
-        if (fromHalfway > 32 && near >= FLT_MIN && near < FLT_MAX) {
-            const float rounded = static_cast<float>(near);
+        if (fromHalfway > 32 && nearest >= FLT_MIN && nearest < FLT_MAX) {
+            const float rounded = static_cast<float>(nearest);
             value = negative ? -rounded : rounded;
             return p;
         }

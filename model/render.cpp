@@ -1,8 +1,7 @@
 #include "model/render.h"
 
-#include "platform/winapi.h"  // before GL: the Windows GL header wants its macros
-
-#include <GL/gl.h>
+#include "model/opengl.h"
+#include "platform/winapi.h"
 
 namespace {
 

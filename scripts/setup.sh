@@ -12,7 +12,7 @@ packages=(
   imagemagick locales libstb-dev libgif-dev
   libassimp-dev assimp-testmodels
   xvfb xdotool x11-utils x11-xserver-utils openbox wmctrl
-  lintian appstream man-db
+  lintian appstream desktop-file-utils man-db
 )
 windows_packages=(g++-mingw-w64-i686 wine wine32:i386 wine64 libgl1:i386 libgl1-mesa-dri:i386 zip nsis)
 

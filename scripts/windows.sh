@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the 32-bit Windows program (preset "windows") and packs its ZIP; --test also runs
-# every Windows test under Wine through ctest.
+# Builds the 32-bit Windows program (preset "windows") and packs its ZIP and its installer;
+# --test also runs every Windows test under Wine through ctest.
 #
 # Usage: scripts/windows.sh [--test]
 #
-# Leaves build-win/package/keldorin-<version>-win32.zip (keldorin.exe with kafe\ and models\
-# beside it). The data comes from the native build's generator (build/), a host tool.
+# Leaves build-win/package/keldorin-<version>-win32.zip (keldorin.exe with kafe\, models\ and
+# README.txt beside it) and keldorin-<version>-win32.exe, the installer (NSIS). The data and
+# the icon come from the native build's generators (build/), host tools.
 # Under --test: the unit tests without a display, then in an X server of our own the tests
 # that draw (label gl) and those of the real program (label wine: the import check, the
 # Linux-vs-Windows value comparison and the smoke scenarios, see tests/shell/wine_smoke.sh).
@@ -15,7 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 win=$root/build-win
-jobs=$(nproc)
+jobs=${KELDORIN_JOBS:-$(nproc)}  # KELDORIN_JOBS: fewer on a shared machine
 
 want_test=0
 case "${1:-}" in
@@ -34,9 +35,9 @@ if [ "$free_kb" -lt "$need_kb" ]; then
 fi
 bash scripts/setup.sh --windows
 
-# The data and the native value printer, from the native build.
+# The data, the icon and the native value printer, from the native build.
 [ -f build/CMakeCache.txt ] || cmake --preset default >/dev/null
-cmake --build --preset default -j "$jobs" --target kd_assets toolchain_values
+cmake --build --preset default -j "$jobs" --target kd_assets kd_icons toolchain_values
 
 # GoogleTest for Windows, from Debian's sources.
 if [ ! -f "$win/gtest-install/lib/cmake/GTest/GTestConfig.cmake" ]; then
@@ -51,7 +52,7 @@ say "cross build"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 (cd "$win" && cpack >/dev/null)
-say "built $(ls "$win"/package/*.zip)"
+say "built $(ls "$win"/package/*.zip "$win"/package/*.exe | tr '\n' ' ')"
 [ "$want_test" = 1 ] || exit 0
 
 export WINEPREFIX=$win/wineprefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

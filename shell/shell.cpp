@@ -1,11 +1,10 @@
 // Program flow: the start-up question, the window cycles and the message loop.
 #include "shell/shell.h"
 
-#include <GL/gl.h>
-
 #include <cstring>
 
 #include "game/game.h"
+#include "model/opengl.h"
 
 #ifndef KELDORIN_VERSION
 #error "the build names the program's version (KELDORIN_VERSION)"

@@ -1,11 +1,10 @@
 // The window, its rendering context, fullscreen switching and the window procedure.
 #include "shell/window.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <cstring>
 
+#include "model/opengl.h"
+#include "model/view.h"
 #include "shell/shell.h"
 
 DEVMODEA savedDisplayMode;
@@ -147,7 +146,8 @@ bool OpenShellWindow(TWindowState* window) {
     if (!MakeCurrentContext(window)) return false;
     ShowWindow(window->wnd, SW_SHOWNORMAL);
     window->visible = true;
-    SetupProjection(settings.width, settings.height);
+    SetViewProjection(settings.width, settings.height);
+    glLoadIdentity();
     std::memset(*window->keyState, 0, sizeof(TKeyArray));
     window->lastTick = GetTickCount();
     return true;
@@ -173,17 +173,6 @@ void CloseShellWindow(TWindowState* window) {
     }
 }
 
-void SetupProjection(int32_t width, int32_t height) {
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    // A zero height gives an infinite (or NaN) aspect; exceptions are masked and the next
-    // non-zero size brings the picture back.
-    gluPerspective(90.0, static_cast<GLdouble>(width) / static_cast<GLdouble>(height), 1.0, 1000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
-
 LRESULT CALLBACK ShellWindowProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
     TWindowState* window = reinterpret_cast<TWindowState*>(GetWindowLongA(wnd, GWL_USERDATA));
     if (message == WM_CREATE) {
@@ -197,7 +186,8 @@ LRESULT CALLBACK ShellWindowProc(HWND wnd, UINT message, WPARAM wParam, LPARAM l
         case WM_SIZE:
             if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) {
                 window->visible = true;
-                SetupProjection(LOWORD(lParam), HIWORD(lParam));
+                SetViewProjection(LOWORD(lParam), HIWORD(lParam));
+                glLoadIdentity();
                 return 0;
             }
             if (wParam == SIZE_MINIMIZED) {

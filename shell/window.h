@@ -52,9 +52,6 @@ bool OpenShellWindow(TWindowState* window);
 // Releases context, device context and window and leaves fullscreen.
 void CloseShellWindow(TWindowState* window);
 
-// The viewport and a 90-degree perspective (near 1, far 1000) for a client size.
-void SetupProjection(int32_t width, int32_t height);
-
 // Keeps the key array and visibility, turns a close request into RequestQuit and
 // WM_SWITCHMODE into a flip of wantFullscreen and a posted WM_QUIT, and refuses the screen
 // saver and monitor power-down.

@@ -38,16 +38,19 @@ const int kGuardAnswerMs = 3000;
 // How long a guard that could not be started waits before it is tried again.
 const int kRetrySeconds = 2;
 const int kMaxWords = 80;
+// What the guard takes of our environment: the X server's name and where its cookie is kept,
+// where libraries are looked for, and the sanitizers' options of a test build.
+const char* const kVariables[] = {"DISPLAY",      "XAUTHORITY",   "HOME",         "LD_LIBRARY_PATH",
+                                  "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"};
+const int kVariableCount = 7;
 
 // Everything that starting a guard needs, made before it is needed.
 struct TGuardLaunch {
     char path[4096];
     char words[4096];  // the arguments, each ended by a zero byte
     char* argv[kMaxWords + 2];
-    // The guard needs only to reach the X server.
-    char display[1024];
-    char authority[4096];
-    char* envp[3];
+    char variables[kVariableCount][4096];
+    char* envp[kVariableCount + 1];
     int lastFd;  // the highest descriptor a child closes where close_range is missing
 };
 
@@ -190,12 +193,13 @@ bool PrepareLaunch(const TXMode& mode) {
     }
     l.argv[count] = nullptr;
     int variables = 0;
-    const char* display = std::getenv("DISPLAY");
-    const char* authority = std::getenv("XAUTHORITY");
-    if (display != nullptr && Copy(l.display, sizeof l.display, std::string("DISPLAY=") + display))
-        l.envp[variables++] = l.display;
-    if (authority != nullptr && Copy(l.authority, sizeof l.authority, std::string("XAUTHORITY=") + authority))
-        l.envp[variables++] = l.authority;
+    for (int i = 0; i < kVariableCount; ++i) {
+        const char* value = std::getenv(kVariables[i]);
+        if (value == nullptr) continue;
+        char* slot = l.variables[variables];
+        if (Copy(slot, sizeof l.variables[variables], std::string(kVariables[i]) + "=" + value))
+            l.envp[variables++] = slot;
+    }
     l.envp[variables] = nullptr;
     const long open = sysconf(_SC_OPEN_MAX);
     l.lastFd = open > 0 && open < 65536 ? static_cast<int>(open) - 1 : 65535;

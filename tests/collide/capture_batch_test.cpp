@@ -1,7 +1,7 @@
 // The start-up capture against the plain draw of every face: all ten layers bit for bit,
 // on the generated café, on a room of many café copies, and on a room of slanted and bent
-// faces across tile borders and the layers' near planes; and the state both leave behind.
-#include <GL/gl.h>
+// faces across tile borders and the layers' near planes; each under a caller's state that
+// it must not depend on and must put back.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "collide/capture.h"
+#include "model/opengl.h"
+#include "tests/collide/fixture_rooms.h"
 #include "tests/collide/large_room.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/oracles/capture_oracle.h"
@@ -51,32 +53,6 @@ TModel AwkwardRoom() {
     return room;
 }
 
-struct TGLState {
-    GLboolean texture, lighting, light0, vertexArray;
-    GLint boundTexture;
-    GLboolean colourMask[4];
-    bool operator==(const TGLState& o) const { return std::memcmp(this, &o, sizeof(*this)) == 0; }
-};
-
-TGLState ReadState() {
-    TGLState s{};
-    s.texture = glIsEnabled(GL_TEXTURE_2D);
-    s.lighting = glIsEnabled(GL_LIGHTING);
-    s.light0 = glIsEnabled(GL_LIGHT0);
-    s.vertexArray = glIsEnabled(GL_VERTEX_ARRAY);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.boundTexture);
-    glGetBooleanv(GL_COLOR_WRITEMASK, s.colourMask);
-    return s;
-}
-
-// A state neither draw would leave, so that each must set what it leaves.
-void ScrambleState() {
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_LIGHTING);
-    glDisable(GL_LIGHT0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-}
-
 struct TRoomCase {
     const char* name;
     std::function<TModel()> build;
@@ -95,21 +71,20 @@ TModel Cafe() {
 
 TEST_P(CaptureBatchTest, LayersEqualThePlainDrawBitForBit) {
     const TModel room = GetParam().build();
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glClearDepth(1.0);
-    glDisable(GL_CULL_FACE);
-    glMatrixMode(GL_MODELVIEW);
-
-    ScrambleState();
+    // Each under a caller's state of its own that would spoil any picture it did not set
+    // itself, and each puts that state back.
+    ScrambleCallerState(0);
+    TCallerState before = ReadCallerState();
     CaptureRoomImmediate(room);
-    const TGLState plainState = ReadState();
+    EXPECT_TRUE(ReadCallerState() == before);
     std::vector<THeightLayer> plain(HeightLayers, HeightLayers + kLayerCount);
 
     for (auto& layer : HeightLayers) std::memset(&layer, 0, sizeof(layer));
-    ScrambleState();
+    ScrambleCallerState(1);
+    before = ReadCallerState();
     CaptureRoom(room);
-    EXPECT_TRUE(ReadState() == plainState);
+    EXPECT_TRUE(ReadCallerState() == before);
+    UnscrambleCallerState();
 
     long drawn = 0;
     for (int k = 0; k < kLayerCount; ++k) {

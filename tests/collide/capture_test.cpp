@@ -1,12 +1,12 @@
 #include "collide/capture.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "model/opengl.h"
 #include "model/render.h"
 #include "tests/collide/fixture_rooms.h"
 #include "tests/support/offscreen_gl.h"
@@ -246,6 +246,20 @@ TEST_F(CaptureTest, EqualLevelsGiveEqualLayers) {
     ExpectRoomInEveryLayer(kRoom);
 }
 
+// The capture sets what its pictures depend on, whatever its caller left, and puts all of
+// the caller's state back: the same exact pictures under states that would spoil them.
+TEST_F(CaptureTest, CaptureSetsItsOwnStateAndPutsBackTheCallers) {
+    const TModel room = BoxModel(kRoom);
+    for (int variant : {0, 1}) {
+        ScrambleCallerState(variant);
+        const TCallerState before = ReadCallerState();
+        CaptureScene(5.0f, 95.0f, [&] { DrawModelForCapture(room); });
+        EXPECT_TRUE(ReadCallerState() == before) << "variant " << variant;
+        UnscrambleCallerState();
+        ExpectRoomInEveryLayer(kRoom);
+    }
+}
+
 TEST_F(CaptureTest, SceneDrawnThroughTheModelLandsTheSame) {
     const TModel room = BoxModel(kRoom);
     CaptureScene(5.0f, 95.0f, [&] { DrawModelForCapture(room); });
@@ -256,7 +270,6 @@ TEST_F(CaptureTest, SceneDrawnThroughTheModelLandsTheSame) {
 // after a step that drew (whose picture the buffer still holds until the next clear).
 TEST_F(CaptureTest, StepsThatDrawNothingReadAsCleared) {
     for (auto& layer : HeightLayers) std::fill(std::begin(layer.depth), std::end(layer.depth), 0.25f);
-    PrepareCaptureState();
     SetCaptureRange(5.0f, 95.0f);
     CaptureSteps(
         [](const void*) {
@@ -275,31 +288,6 @@ TEST_F(CaptureTest, StepsThatDrawNothingReadAsCleared) {
         int row = -1, col = -1;
         EXPECT_EQ(CountMismatches(kRoom, k, &row, &col), 0) << "layer " << k;
     }
-}
-
-TEST_F(CaptureTest, ViewProjectionIsTheMainPerspective) {
-    glMatrixMode(GL_MODELVIEW);
-    const float placed[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 4, 5, 1};
-    glLoadMatrixf(placed);
-    SetViewProjection(640, 480);
-    // gluPerspective(90, 640 / 480, 1, 1000): cot(45) = 1.
-    const float perspective[16] = {0.75f, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1001.0f / 999, -1,
-                                   0, 0, -2000.0f / 999, 0};
-    ExpectMatrixNear(CurrentMatrix(GL_PROJECTION_MATRIX), perspective, 1e-6f);
-    ExpectMatrixNear(CurrentMatrix(GL_MODELVIEW_MATRIX), placed, 0.0f);
-    GLint mode = 0;
-    glGetIntegerv(GL_MATRIX_MODE, &mode);
-    EXPECT_EQ(mode, GL_MODELVIEW);
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(viewport[2], 640);
-    EXPECT_EQ(viewport[3], 480);
-
-    SetViewProjection(300, 600);
-    EXPECT_NEAR(CurrentMatrix(GL_PROJECTION_MATRIX).m[0], 2.0f, 1e-6f);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(viewport[2], 300);
-    EXPECT_EQ(viewport[3], 600);
 }
 
 }  // namespace

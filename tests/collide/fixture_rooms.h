@@ -11,11 +11,11 @@
 // CaptureScene(low, high, draw) runs the capture's 90 steps in the current context.
 #pragma once
 
-#include <GL/gl.h>
-
+#include <cstring>
 #include <vector>
 
 #include "collide/capture.h"
+#include "model/opengl.h"
 #include "model/render.h"
 
 struct TBox {
@@ -98,8 +98,9 @@ inline float ExpectedDepth(const std::vector<TBox>& boxes, float level, int row,
     return found ? (level - best - 1.0f) / 999.0f : 1.0f;
 }
 
-// The fixed state the program sets before its capture: depth test less-or-equal, depth
-// cleared to 1, no culling, the modelview matrix current.
+// The state the capture's steps expect when they are driven one by one rather than through
+// CaptureSteps, which sets it itself: depth test less-or-equal, depth cleared to 1, no
+// culling, the modelview matrix current.
 inline void PrepareCaptureState() {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -109,11 +110,95 @@ inline void PrepareCaptureState() {
     glLoadIdentity();
 }
 
+// What a caller may have set that the capture's pictures depend on or that the capture
+// changes on its way; compared whole, so that the capture puts back all of it.
+struct TCallerState {
+    GLboolean depthTest, cullFace, scissorTest, polygonOffset, texture, lighting, light0, vertexArray;
+    GLint depthFunc, cullMode, matrixMode, boundTexture, viewport[4], polygonMode[2];
+    GLfloat clearDepth, projection[16], modelview[16];
+    GLboolean depthMask, colourMask[4];
+    bool operator==(const TCallerState& o) const { return std::memcmp(this, &o, sizeof(*this)) == 0; }
+};
+
+inline TCallerState ReadCallerState() {
+    TCallerState s;
+    std::memset(&s, 0, sizeof s);
+    s.depthTest = glIsEnabled(GL_DEPTH_TEST);
+    s.cullFace = glIsEnabled(GL_CULL_FACE);
+    s.scissorTest = glIsEnabled(GL_SCISSOR_TEST);
+    s.polygonOffset = glIsEnabled(GL_POLYGON_OFFSET_FILL);
+    s.texture = glIsEnabled(GL_TEXTURE_2D);
+    s.lighting = glIsEnabled(GL_LIGHTING);
+    s.light0 = glIsEnabled(GL_LIGHT0);
+    s.vertexArray = glIsEnabled(GL_VERTEX_ARRAY);
+    glGetIntegerv(GL_DEPTH_FUNC, &s.depthFunc);
+    glGetIntegerv(GL_CULL_FACE_MODE, &s.cullMode);
+    glGetIntegerv(GL_MATRIX_MODE, &s.matrixMode);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.boundTexture);
+    glGetIntegerv(GL_VIEWPORT, s.viewport);
+    glGetIntegerv(GL_POLYGON_MODE, s.polygonMode);
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &s.clearDepth);
+    glGetFloatv(GL_PROJECTION_MATRIX, s.projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, s.modelview);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &s.depthMask);
+    glGetBooleanv(GL_COLOR_WRITEMASK, s.colourMask);
+    return s;
+}
+
+// A caller's state under which no capture could work unless it sets its own: no depth test
+// or a test that keeps the farthest, depth cleared to the near plane or not written,
+// every face culled, a scissor box of one pixel, outlines only, other matrices and another
+// viewport. Two variants, so that two captures can each run under a state of their own.
+inline void ScrambleCallerState(int variant) {
+    const bool first = variant == 0;
+    first ? glDisable(GL_DEPTH_TEST) : glEnable(GL_DEPTH_TEST);
+    glDepthFunc(first ? GL_ALWAYS : GL_GREATER);
+    glDepthMask(first ? GL_TRUE : GL_FALSE);
+    glClearDepth(first ? 0.0 : 0.5);
+    glEnable(GL_CULL_FACE);
+    glCullFace(first ? GL_FRONT_AND_BACK : GL_BACK);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(1, 1, 1, 1);
+    glPolygonMode(GL_FRONT_AND_BACK, first ? GL_LINE : GL_POINT);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_LIGHTING);
+    first ? glDisable(GL_LIGHT0) : glEnable(GL_LIGHT0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glColorMask(GL_TRUE, first ? GL_FALSE : GL_TRUE, GL_TRUE, GL_FALSE);
+    glViewport(first ? 3 : 7, 4, 50, 60);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-3, 4, -5, 6, first ? -7 : 2, 80);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(first ? 1.0f : -2.0f, 2.0f, 3.0f);
+    glMatrixMode(first ? GL_PROJECTION : GL_TEXTURE);
+}
+
+// Back to what a fresh context holds for the state scrambled above, the viewport aside.
+inline void UnscrambleCallerState() {
+    glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClearDepth(1.0);
+    glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_SCISSOR_TEST);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_LIGHT0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
 // The capture's own 90 steps between `low` and `high`, drawing with draw() at each;
 // returns the number of steps drawn.
 template <class Draw>
 inline int CaptureScene(float low, float high, Draw draw) {
-    PrepareCaptureState();
     SetCaptureRange(low, high);
     int steps = 0;
     struct TCounted {

@@ -685,9 +685,9 @@ TEST_F(HeightFieldTest, OnlyActiveKernelCellsPush) {
 }
 
 // The kernel's runs are its own, made by BuildPushKernel alone, and a copy reads as the
-// kernel it copies. A kernel changed in place reads as changed once built again, by hand
-// or with another diameter; a cell made inactive pushes no more even before (every cell
-// made inactive: one pass that moves nothing, where the circle's runs would still push).
+// kernel it copies. A kernel changed in place and built again reads as changed, whether
+// its cells were changed by hand (every cell made inactive: one pass that moves nothing,
+// where the circle's runs would still push) or it was built with another diameter.
 TEST_F(HeightFieldTest, KernelChangedInPlaceReadsAsBuiltAgain) {
     FillGround([](int r, int c) { return (r == 389 && c == 384) ? kEmpty : 0.0f; });
     static TPushKernel built, kernel;
@@ -700,13 +700,9 @@ TEST_F(HeightFieldTest, KernelChangedInPlaceReadsAsBuiltAgain) {
 
     for (auto& row : kernel.cells)
         for (auto& cell : row) cell.active = 0;
-    TPoint q{0.0f, 0.0f, 0.0f, 0.0f};
-    Resolve(q, kernel);
-    EXPECT_EQ(CollidePasses, 1);
-    EXPECT_EQ(q.x, 0.0f);
     BuildPushKernel(kernel);
     EXPECT_EQ(kernel.runCount, 0);
-    q = TPoint{0.0f, 0.0f, 0.0f, 0.0f};
+    TPoint q{0.0f, 0.0f, 0.0f, 0.0f};
     Resolve(q, kernel);
     EXPECT_EQ(CollidePasses, 1);
     EXPECT_EQ(q.x, 0.0f);

@@ -1,10 +1,9 @@
 #include "tests/fuzz/model_checks.h"
 
-#include <GL/gl.h>
-
 #include <set>
 #include <string>
 
+#include "model/opengl.h"
 #include "model/render.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/model/model_invariants.h"

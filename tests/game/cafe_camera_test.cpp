@@ -26,7 +26,9 @@
 #include "collide/capture.h"
 #include "collide/heightfield.h"
 #include "game/camera.h"
+#include "game/camera_catchup.h"
 #include "game/gameobj.h"
+#include "model/view.h"
 #include "shell/keys.h"
 #include "shell/shell.h"
 #include "tests/support/offscreen_gl.h"
@@ -67,7 +69,7 @@ protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(OffscreenGLInit(640, 480));
         SetFixedRenderState();
-        SetupProjection(640, 480);
+        SetViewProjection(640, 480);
         ASSERT_EQ(chdir(KELDORIN_RUN_DIR), 0);
         activeKeys = &keys;
         GameFrame();  // the start-up, and a first frame of no time
@@ -125,11 +127,13 @@ struct TWalkRecord {
     int cameraPushedFrames = 0;  // frames whose camera push-out moved the camera
     int outsideFrames = 0;       // frames that ended with the camera outside the room
     int keptFrames = 0;          // frames in which the game held the camera in the room
+    int caughtFrames = 0;        // frames in which the game brought a lost camera back
 };
 
 TWalkRecord LongWalk() {
     TWalkRecord record;
     const int32_t keptBefore = CameraKeptInRoom;
+    const int32_t caughtBefore = CameraCaughtUp;
     TRandom random{20261225u};
     uint64_t hash = 14695981039346656037u;
     int burst = 0, burstKey = 0;
@@ -169,6 +173,7 @@ TWalkRecord LongWalk() {
         }
     }
     record.keptFrames = CameraKeptInRoom - keptBefore;
+    record.caughtFrames = CameraCaughtUp - caughtBefore;
     char last[64];
     std::snprintf(last, sizeof last, "frames %d hash %016" PRIx64, record.frames, hash);
     record.lines.push_back(last);
@@ -182,6 +187,7 @@ TEST_F(CafeCamera, LongWalkKeepsItsPath) {
     // A walk that never needs the camera held back, and that often meets walls.
     EXPECT_EQ(walk.outsideFrames, 0);
     EXPECT_EQ(walk.keptFrames, 0);
+    EXPECT_EQ(walk.caughtFrames, 0);
     EXPECT_GT(walk.cameraPushedFrames, walk.frames / 20);
 
     if (std::getenv("KD_RECORD_CAFE_WALK") != nullptr) {
@@ -293,5 +299,70 @@ INSTANTIATE_TEST_SUITE_P(
         TBackInto{"GalleryNorthWestCorner", -60, 85, cafe::kGalleryTop + 1, -45, 16, true},
         TBackInto{"GalleryNorthEastCorner", 70, 80, cafe::kGalleryTop + 1, -120, 16, false}),
     [](const testing::TestParamInfo<TBackInto>& info) { return std::string(info.param.name); });
+
+
+// ---- a camera left behind
+
+// The camera held where a walk left it, the player standing elsewhere: the push-out keeps the
+// camera pressed against what stands between it and its wanted point, for as long as one
+// waits, until it is brought back to the player.
+struct TLeftBehind {
+    const char* name;
+    float x, y, heading;  // the player, on the floor
+    float eyeX, eyeY;     // where the camera was left
+};
+
+void PrintTo(const TLeftBehind& c, std::ostream* os) { *os << c.name; }
+
+class CafeLeftBehind : public CafeCamera, public testing::WithParamInterface<TLeftBehind> {};
+
+float FromWanted() {
+    float wx, wy, wz;
+    WantedEye(playerObj.x, playerObj.y, playerObj.groundZ, playerObj.angle, wx, wy, wz);
+    return std::hypot(cameraEye.x - wx, cameraEye.y - wy);
+}
+
+TEST_P(CafeLeftBehind, TheCameraIsBroughtBackToThePlayer) {
+    const TLeftBehind& c = GetParam();
+    StandWithCameraBehind(c.x, c.y, 1, c.heading);
+    cameraEye.x = c.eyeX;
+    cameraEye.y = c.eyeY;
+    const int32_t caughtBefore = CameraCaughtUp;
+    // Held: for the first 1.9 s the camera stays far from where it should be.
+    for (int t = 0; t < 1900; t += 16) Step(16);
+    EXPECT_GT(FromWanted(), 30.0f) << "the camera was not held there";
+    EXPECT_EQ(CameraCaughtUp, caughtBefore);
+    // Within half a second more it is back behind the player, on a free spot in the room,
+    // and from then on it follows as ever.
+    for (int t = 0; t < 500 && CameraCaughtUp == caughtBefore; t += 16) Step(16);
+    ASSERT_EQ(CameraCaughtUp, caughtBefore + 1) << "not brought back within 2.4 s: " << StateLine(0);
+    float farthestAfter = 0.0f;
+    for (int t = 0; t < 5000; t += 16) {
+        Step(16);
+        ASSERT_TRUE(WithinWalls(cameraEye.x, cameraEye.y) && SurfaceBelow(cameraEye.x, cameraEye.y))
+            << "the camera left the room: " << StateLine(t);
+        farthestAfter = std::max(farthestAfter, FromWanted());
+    }
+    EXPECT_LT(farthestAfter, 5.0f);
+    const float fromPlayer = std::hypot(cameraEye.x - playerObj.x, cameraEye.y - playerObj.y);
+    EXPECT_NEAR(fromPlayer, 15.0f, 1.5f);
+    // Walking away, it follows (lagging as a glide does) and is never moved again.
+    Walk(kUp, 3000 / 16, 16);
+    EXPECT_LT(FromWanted(), 30.0f);
+    EXPECT_EQ(CameraCaughtUp, caughtBefore + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cafe, CafeLeftBehind,
+    testing::Values(
+        // Pressed against the counter's south end, the plant beside it; the player in the
+        // staff passage behind the bar, facing south.
+        TLeftBehind{"BetweenThePlantAndTheCountersEnd", 74, -10, 270, 56, -48},
+        // Beside the bar stools, the player far south of them facing north.
+        TLeftBehind{"BesideAStool", 56.5f, -70, 90, 56.4f, -33},
+        // On the stage, whose edge is a wall for the player's layer; the player on the
+        // floor in front of it, facing away.
+        TLeftBehind{"OnTheStageAboveAStandingPlayer", 38, -30, 90, 38, -104}),
+    [](const testing::TestParamInfo<TLeftBehind>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,12 +1,12 @@
 // The chase camera: the eye's glide and the view it sets.
 #include "game/camera.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <ostream>
 
+#include "model/opengl.h"
 #include "tests/support/offscreen_gl.h"
 
 namespace {

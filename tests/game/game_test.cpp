@@ -5,8 +5,6 @@
 #include "game/game.h"
 
 #include <EGL/egl.h>
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,6 +18,8 @@
 #include "collide/heightfield.h"
 #include "game/camera.h"
 #include "game/gameobj.h"
+#include "model/opengl.h"
+#include "model/view.h"
 #include "shell/keys.h"
 #include "tests/game/fake_clock.h"
 #include "tests/game/fixture_files.h"
@@ -71,7 +71,6 @@ std::vector<TFixtureQuad> RoomQuads(Room room) {
     return q;
 }
 
-
 bool gameUsedInThisProcess = false;
 
 class GameFrameTest : public ::testing::Test {
@@ -85,7 +84,7 @@ protected:
         gameUsedInThisProcess = true;
         ASSERT_TRUE(OffscreenGLInit(640, 480));
         SetFixedRenderState();
-        SetupProjection(640, 480);
+        SetViewProjection(640, 480);
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "." + info->name();
         for (char& c : name)
@@ -528,7 +527,7 @@ void SwitchToNewContext() {
     ASSERT_TRUE(eglMakeCurrent(display, surface, surface, fresh));
     eglDestroyContext(display, old);
     SetFixedRenderState();
-    SetupProjection(640, 480);
+    SetViewProjection(640, 480);
 }
 
 // The colour at the start of rgb, compared with the expected one as a whole.

@@ -1,13 +1,13 @@
 // Game objects: where DrawGameObj puts a model's vertices, seen through GL feedback.
 #include "game/gameobj.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <ostream>
 #include <vector>
 
+#include "model/opengl.h"
 #include "tests/support/offscreen_gl.h"
 
 namespace {

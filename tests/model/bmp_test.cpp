@@ -1,13 +1,12 @@
 #include "model/BMP.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <random>
 
+#include "model/opengl.h"
 #include "tests/model/model_files.h"
 #include "tests/support/offscreen_gl.h"
 

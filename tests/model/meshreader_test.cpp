@@ -1,6 +1,5 @@
 #include "model/meshreader.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -9,6 +8,7 @@
 
 #include "model/_StrMan.h"
 #include "model/lines.h"
+#include "model/opengl.h"
 #include "platform/fatal.h"
 #include "platform/numconv.h"
 #include "tests/model/model_files.h"

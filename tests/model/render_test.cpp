@@ -1,11 +1,11 @@
 #include "model/render.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include "model/opengl.h"
 #include "tests/support/offscreen_gl.h"
 
 namespace {

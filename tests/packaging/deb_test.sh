@@ -35,6 +35,7 @@ dpkg -L keldorin | sort >"$work/owned.txt"
 # The menu entry, the way a desktop reads it.
 entry=/usr/share/applications/org.tolvaric.keldorin.desktop
 [ -f "$entry" ] || fail "no menu entry"
+desktop-file-validate "$entry" || fail "the menu entry does not validate"
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 icon=$(sed -n 's/^Icon=//p' "$entry")
 [ -n "$exec_line" ] || fail "the menu entry has no Exec"
@@ -46,11 +47,15 @@ for size in 16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256; do
 done
 appstreamcli validate --no-net /usr/share/metainfo/org.tolvaric.keldorin.metainfo.xml >"$work/as.txt" 2>&1 ||
     { cat "$work/as.txt"; fail "the installed AppStream metadata does not validate"; }
+# Every program the package puts on the PATH has its manual page; the four named must be there.
+programs=$(grep '^/usr/bin/.' "$work/owned.txt" | xargs -n1 basename)
 for page in keldorin keldorin-import keldorin-check keldorin-layers; do
-    command -v "$page" >/dev/null || fail "$page is not on the PATH"
+    grep -qx "$page" <<<"$programs" || fail "$page is not in /usr/bin"
+done
+for page in $programs; do
     man -w "$page" >/dev/null 2>&1 || fail "no manual page for $page"
 done
-say "menu entry runs $program; icons, metadata and manual pages in place"
+say "menu entry runs $program; icons, metadata and manual pages of $(echo $programs) in place"
 
 # The menu's command started from a folder that holds nothing of the program.
 mkdir "$work/home"

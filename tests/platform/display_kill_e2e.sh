@@ -136,7 +136,9 @@ no_guard_at_signal_case() {
     gone "$guard" || fail "the guard did not end"
     kill "-$signal" "$PROGRAM_PID"
     kill -CONT "$PROGRAM_PID"
-    ended_by "$signal" "no guard when $signal came" at-exit
+    # The handler's own guard has put the mode back by the time the program ends, unless the
+    # program's thread ran first and started a guard, which puts it back just after the end.
+    ended_by "$signal" "no guard when $signal came" after
 }
 
 # Started with hang-ups ignored (nohup), the program keeps them ignored: a hang-up of its

@@ -461,6 +461,48 @@ TEST(LayerDisplayTest, ASizeTheDisplayLacksIsRefusedAndTheDesktopSizeAccepted) {
     EXPECT_FALSE(EnumDisplaySettingsA("\\\\.\\DISPLAY2", ENUM_CURRENT_SETTINGS, &current));
 }
 
+// Without an X display the display's own mode is the one in force, whatever was asked for.
+TEST(LayerDisplayTest, TheDisplaysOwnModeIsTheDesktopMode) {
+    DEVMODEA current = {}, own = {};
+    current.dmSize = own.dmSize = sizeof(DEVMODEA);
+    ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &current));
+    ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_REGISTRY_SETTINGS, &own));
+    EXPECT_EQ(own.dmPelsWidth, current.dmPelsWidth);
+    EXPECT_EQ(own.dmPelsHeight, current.dmPelsHeight);
+    EXPECT_EQ(own.dmBitsPerPel, current.dmBitsPerPel);
+}
+
+BOOL CALLBACK CountUntilSecond(HWND wnd, LPARAM seen) {
+    auto* windows = reinterpret_cast<std::vector<HWND>*>(seen);
+    windows->push_back(wnd);
+    return windows->size() < 2 ? TRUE : FALSE;
+}
+
+BOOL CALLBACK DestroyEach(HWND wnd, LPARAM count) {
+    DestroyWindow(wnd);
+    ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+// The program's windows, oldest first, for as long as the procedure says TRUE; the
+// procedure may destroy them as it goes.
+TEST_F(LayerTest, TheThreadsWindowsAreEnumeratedOldestFirst) {
+    const HWND first = Make(), second = Make(), third = Make();
+    std::vector<HWND> seen;
+    EXPECT_TRUE(EnumThreadWindows(GetCurrentThreadId(), CountUntilSecond, reinterpret_cast<LPARAM>(&seen)));
+    EXPECT_EQ(seen, (std::vector<HWND>{first, second}));
+    // Another thread has no windows here.
+    seen.clear();
+    EXPECT_FALSE(EnumThreadWindows(GetCurrentThreadId() + 1, CountUntilSecond, reinterpret_cast<LPARAM>(&seen)));
+    EXPECT_TRUE(seen.empty());
+    int destroyed = 0;
+    EXPECT_TRUE(EnumThreadWindows(GetCurrentThreadId(), DestroyEach, reinterpret_cast<LPARAM>(&destroyed)));
+    EXPECT_EQ(destroyed, 3);
+    // A window that is gone has no device context.
+    EXPECT_TRUE(GetDC(first) == nullptr && GetDC(second) == nullptr && GetDC(third) == nullptr);
+    made.clear();
+}
+
 TEST_F(LayerTest, APixelFormatIsForOpenGLWindowsAndIsSetOnce) {
     HWND w = Make();
     HDC dc = GetDC(w);

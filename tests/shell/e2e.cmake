@@ -4,7 +4,7 @@ if(WIN32)
   # The real Windows program under Wine in an X server of its own (label wine), one scenario
   # at a time: they share the Wine prefix and its server.
   if(CMAKE_CROSSCOMPILING)
-    foreach(name plain desktop missing_model missing_texture)
+    foreach(name plain desktop missing_model missing_texture fullscreen_box)
       add_test(NAME shell.wine.${name}
         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/wine_smoke.sh ${name} ${CMAKE_BINARY_DIR})
       set_tests_properties(shell.wine.${name} PROPERTIES LABELS wine TIMEOUT 300 RESOURCE_LOCK wineprefix

@@ -15,7 +15,7 @@ cmake --install "$build" --prefix "$dest/prefix" >/dev/null
 prefix=$dest/prefix
 
 # Each program a user runs is in bin/, the helpers the program runs beside it in libexec/.
-for f in bin/keldorin bin/keldorin-import bin/keldorin-check bin/keldorin-layers \
+for f in bin/keldorin bin/keldorin-import bin/keldorin-check bin/keldorin-layers bin/keldorin-preview \
     libexec/keldorin/keldorin libexec/keldorin/keldorin-displayguard; do
     [ -f "$prefix/$f" ] && [ -x "$prefix/$f" ] || fail "no program $f in the installed prefix"
 done

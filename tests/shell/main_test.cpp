@@ -4,10 +4,8 @@
 // the keys a player would.
 #include "shell/shell.h"
 
-#include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
-
 
 #include <cstdlib>
 #include <cstdio>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "model/opengl.h"
 
 namespace {
 

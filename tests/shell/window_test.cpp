@@ -2,10 +2,8 @@
 // 1024 x 768 display mode, no 640 x 480 one; message boxes go to standard error).
 #include "shell/window.h"
 
-#include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
-
 
 #include <cstdlib>
 
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "model/opengl.h"
 #include "shell/shell.h"
 
 namespace {

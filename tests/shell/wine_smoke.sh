@@ -9,6 +9,8 @@
 #   desktop          Wine's virtual desktop: F1 into a 640 x 480 fullscreen and back, Esc
 #   missing_model    the "Application Error" report and status 1
 #   missing_texture  the two boxes naming the path as the program built it, and status 1
+#   fullscreen_box   a missing texture in a 640 x 480 fullscreen of Wine's virtual desktop: the
+#                    boxes are up on the desktop's own 1024 x 768 with no window over them
 # WINEPREFIX comes from ctest. Screenshots and traces are kept when KEEP_E2E_WORK is set.
 set -uo pipefail
 scenario=$1
@@ -351,8 +353,54 @@ scenario_missing_texture() {
   fi
 }
 
+# --- 5. a missing texture in fullscreen: the boxes are seen on the desktop's own mode ------
+# desktop_and_window WHAT: the virtual desktop is back at 1024 x 768 and no window of the
+# program is shown over the box that WHAT names.
+desktop_and_window() {
+  local w h x y
+  read -r w h x y < <(geometry "$desk")
+  [ "$w $h" = "1024 768" ] && pass "$1: the display is back in 1024x768" || fail "$1 is up on a ${w}x$h display"
+  if find_window "$title" 1 >/dev/null; then fail "$1: the program's window stays shown over it"; else
+    pass "$1: no window of the program over it"; fi
+}
+
+scenario_fullscreen_box() {
+  say "smoke test with a missing texture in fullscreen"
+  set_desktop on
+  focus_target=desktop
+  broken=$smoke/fullnotexture
+  cp -r "$dist" "$broken"
+  texture=$(cd "$broken/kafe" && ls -- *.bmp | sort | head -n 1)
+  rm "$broken/kafe/$texture"
+  trace=$smoke/fullnotexture.trace
+  start_game "$broken" "$trace"
+  if ! desk=$(find_window "$desktop_title" 30); then fail "no virtual desktop window"; stop_game; return; fi
+  answer_question "$trace" y
+  if box=$(find_window "BMP Unit" 60); then
+    sleep 0.5
+    shoot fullscreen-box "$desk"
+    desktop_and_window "the \"BMP Unit\" box"
+    focus "$box"
+    xdotool key Return
+    if box=$(find_window "Loading Textures" 30); then
+      desktop_and_window "the \"Loading Textures\" box"
+      focus "$box"
+      xdotool key Return
+      expect_exit 1 "missing texture in fullscreen"
+      read -r w h x y < <(geometry "$desk")
+      [ "$w $h" = "1024 768" ] && pass "the program ended with the display in 1024x768" \
+        || fail "the program ended with the display left in ${w}x$h"
+    else
+      fail "no \"Loading Textures\" box after the \"BMP Unit\" box"
+    fi
+  else
+    fail "no \"BMP Unit\" box for a missing texture in fullscreen"
+  fi
+  stop_game
+}
+
 case $scenario in
-  plain | desktop | missing_model | missing_texture) "scenario_$scenario" ;;
+  plain | desktop | missing_model | missing_texture | fullscreen_box) "scenario_$scenario" ;;
   *) say "no scenario $scenario"; exit 2 ;;
 esac
 if [ "$failures" -gt 0 ]; then

@@ -1,7 +1,5 @@
 #include "tests/support/scene_setup.h"
 
-#include <GL/gl.h>
-
 #include "collide/capture.h"
 #include "collide/heightfield.h"
 #include "model/meshreader.h"
@@ -11,19 +9,12 @@ const std::string kRunDir = KELDORIN_RUN_DIR;
 
 void LoadRoom(TModel& room) { LoadMesh(kRunDir + "/kafe/", "model.nft", room); }
 
-void LoadRunner(TModel& runner)
-{
+void LoadRunner(TModel& runner) {
     LoadMesh(kRunDir + "/models/", "characteranimation.nft", runner);
     LoadSkeleton(kRunDir + "/models/", "characteranimation.nft", runner);
 }
 
-void PrepareCollision(const TModel& room)
-{
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
-    glClearDepth(1.0);
-    glMatrixMode(GL_MODELVIEW);
+void PrepareCollision(const TModel& room) {
     CaptureRoom(room);
     BuildPushKernel(PushKernel, 16);
 }

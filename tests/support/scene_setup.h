@@ -2,8 +2,9 @@
 // the tests and the screenshot tool.
 //
 // LoadRoom / LoadRunner read the files that kd_assetgen wrote into the run folder with our
-// own readers (a GL context must be current for the textures). PrepareCollision sets the
-// game's render state, runs the game's own CaptureRoom and builds the 16-cell push kernel. kRunDir is the run folder of this build.
+// own readers (a GL context must be current for the textures). PrepareCollision runs the
+// game's own CaptureRoom and builds the 16-cell push kernel. kRunDir is the run folder of
+// this build.
 #pragma once
 
 #include <string>

@@ -11,7 +11,10 @@ while IFS= read -r -d '' exe; do
   for dll in $("$objdump" -p "$exe" | awk '/DLL Name:/ { print $3 }'); do
     case $allowed in *" ${dll^^} "*) ;; *) echo "FAIL: $(basename "$exe") imports $dll"; bad=$((bad + 1)) ;; esac
   done
-done < <(find "$folder" -name '*.exe' -not -path '*/wineprefix/*' -not -path '*/gtest-*' -not -path '*/CMakeFiles/*' -print0)
+# package/ holds the packed copies and the installer, whose NSIS stub needs more of Windows
+# (the shell, the registry), all of it part of every system.
+done < <(find "$folder" -name '*.exe' -not -path '*/wineprefix/*' -not -path '*/gtest-*' -not -path '*/CMakeFiles/*' \
+  -not -path "$folder/package/*" -print0)
 echo "$checked programs checked"
 [ "$checked" -gt 0 ] || { echo "FAIL: no programs in $folder"; exit 1; }
 [ "$bad" -eq 0 ]

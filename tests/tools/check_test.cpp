@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -82,6 +83,14 @@ struct TNft {
         Face({{x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}}, {0, -1, 0});
         return first;
     }
+    // The same four sides facing into the box.
+    size_t InwardSides(float x0, float x1, float y0, float y1, float z0, float z1) {
+        size_t first = Face({{x1, y0, z1}, {x1, y1, z1}, {x1, y1, z0}, {x1, y0, z0}}, {-1, 0, 0});
+        Face({{x0, y1, z1}, {x0, y0, z1}, {x0, y0, z0}, {x0, y1, z0}}, {1, 0, 0});
+        Face({{x1, y1, z1}, {x0, y1, z1}, {x0, y1, z0}, {x1, y1, z0}}, {0, -1, 0});
+        Face({{x0, y0, z1}, {x1, y0, z1}, {x1, y0, z0}, {x0, y0, z0}}, {0, 1, 0});
+        return first;
+    }
     void Write(const fs::path& path) const {
         std::ofstream out(path);
         for (const std::string& l : lines) out << l << "\n";
@@ -116,6 +125,76 @@ size_t Character(TNft& f, int frames, P3 bind = {0, 0, 0}, float height = 14, si
         f.Add("");
     }
     return countLine;
+}
+
+// A small walker that walks the program's way: 14 tall, z up, facing -y, its feet at z = 0.
+// Hips (root, at 7), two legs swinging about x from the hips, two feet nodes and a head node
+// give the skeleton the figure's extent; the vertices are weighted to skin nodes whose bind
+// world is the identity. In walk frame k the legs swing by +-0.5 rad at the phase of k and the
+// leg moving forward is lifted by 1.5, so the lowest foot is the planted one and moves back.
+struct TWalkerFault {
+    bool backwards = false;  // the legs swing the other way: it walks toward +y
+    bool sideways = false;   // they swing about y: it walks toward +x
+    int turn = 0;            // the whole figure turned about x by turn x 90 degrees
+    float travel = 0;        // the root moves along -y by this much per walk frame
+    float rise = 0;          // the root stands this much higher in the walk frames
+    float skinScale = 1;     // the vertices (not the skeleton) scaled by this
+};
+
+struct TWalkerLines {
+    size_t frame;  // the "frame" keyword of action 0
+    size_t node;   // the first node
+};
+
+TWalkerLines Walker(TNft& f, const TWalkerFault& fault = {}) {
+    const double turn = fault.turn * 3.14159265358979 / 2;
+    const auto place = [&](P3 p) {  // the figure turned about x, as its vertices are
+        const double c = std::cos(turn), s = std::sin(turn);
+        return P3{p.x * fault.skinScale, static_cast<float>((p.y * c - p.z * s) * fault.skinScale),
+                  static_cast<float>((p.y * s + p.z * c) * fault.skinScale)};
+    };
+    const P3 facing = place({0, -1, 0});
+    f.Face({place({-1, 0, 7}), place({1, 0, 7}), place({1, 0, 14}), place({-1, 0, 14})}, facing, "NOTEXTURE", 6);
+    f.Face({place({-1.5f, 0, 0}), place({-0.5f, 0, 0}), place({-0.5f, 0, 7}), place({-1.5f, 0, 7})}, facing, "NOTEXTURE", 7);
+    f.Face({place({0.5f, 0, 0}), place({1.5f, 0, 0}), place({1.5f, 0, 7}), place({0.5f, 0, 7})}, facing, "NOTEXTURE", 8);
+    f.Add("action");
+    f.Add("walk");
+    f.Add("8");
+    f.Add("10");
+    f.Add("9");
+    f.Add("nodes");
+    TWalkerLines lines{0, f.Add("0 hips -1")};
+    for (const char* n : {"1 legL 0", "2 legR 0", "3 footL 1", "4 footR 2", "5 head 0", "6 skinHips 0", "7 skinLegL 1",
+                          "8 skinLegR 2"})
+        f.Add(n);
+    lines.frame = f.Add("frame");
+    const auto node = [&](int i, double x, double y, double z, double rx, double ry) {
+        f.Add(std::to_string(i) + " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) + " " +
+              std::to_string(rx) + " " + std::to_string(ry) + " 0");
+    };
+    for (int k = 0; k < 10; ++k) {
+        const double phase = 2 * 3.14159265358979 * (k - 1) / 9;
+        const double swing = k == 0 ? 0 : (fault.backwards ? -0.5 : 0.5) * std::sin(phase);
+        // The lift keeps to the phase: swung the other way, the lifted foot is the one moving back.
+        const double forwardL = k == 0 ? 0 : std::cos(phase);
+        const double liftL = forwardL < 0 ? 1.5 : 0, liftR = k > 0 && forwardL > 0 ? 1.5 : 0;
+        const double y = k == 0 ? 0 : -fault.travel * (k - 1), z = 7 + (k == 0 ? 0 : fault.rise);
+        // The root carries the figure's turn, so the rest of the skeleton turns with it.
+        const double c = std::cos(turn), s = std::sin(turn);
+        f.Add("0 0 " + std::to_string(y * c - z * s) + " " + std::to_string(y * s + z * c) + " " + std::to_string(turn) + " 0 0");
+        node(1, -1, 0, liftL, fault.sideways ? 0 : swing, fault.sideways ? swing : 0);
+        node(2, 1, 0, liftR, fault.sideways ? 0 : -swing, fault.sideways ? -swing : 0);
+        node(3, 0, 0, -7, 0, 0);
+        node(4, 0, 0, -7, 0, 0);
+        node(5, 0, 0, 7, 0, 0);
+        // Each skin node undoes its parent's bind world (the turn is the root's only rotation).
+        f.Add("6 0 0 -7 " + std::to_string(-turn) + " 0 0");
+        node(7, 1, 0, -7, 0, 0);
+        node(8, -1, 0, -7, 0, 0);
+        f.Add("# end of key frame " + std::to_string(k));  // the two closing lines of a key frame
+        f.Add("#");
+    }
+    return lines;
 }
 
 // A picture of zero pixels, whole as far as its header says, with the header size and depth asked.
@@ -236,6 +315,73 @@ const TCase kCases[] = {
          Floor(f);
          return std::vector<TExpect>{{f.Flat(-5, 5, -5, 5, 20, true, "frame") + 1, "'frame' alone on a data line"}};
      }},
+    {"WalksBackwards", "--character", [](TNft& f, const fs::path&) {
+         TWalkerFault fault;
+         fault.backwards = true;
+         const size_t at = Walker(f, fault).frame;
+         return std::vector<TExpect>{{at, "walks backwards"}, {at, "--front AXIS"}};
+     }},
+    {"WalksSideways", "--character", [](TNft& f, const fs::path&) {
+         TWalkerFault fault;
+         fault.sideways = true;
+         return std::vector<TExpect>{{Walker(f, fault).frame, "walks sideways: its feet swing raised toward +x and move back on the ground, so it faces +x"}};
+     }},
+    {"LyingOnItsSide", "--character", [](TNft& f, const fs::path&) {
+         TWalkerFault fault;
+         fault.turn = 1;
+         const size_t at = Walker(f, fault).frame;
+         return std::vector<TExpect>{{at, "lies on its side"}, {at, "--up AXIS"}};
+     }},
+    {"StandingOnItsHead", "--character", [](TNft& f, const fs::path&) {
+         TWalkerFault fault;
+         fault.turn = 2;
+         return std::vector<TExpect>{{Walker(f, fault).frame, "stands on its head"}};
+     }},
+    {"TravelLeftIn", "--character", [](TNft& f, const fs::path&) {
+         TWalkerFault fault;
+         fault.travel = 1.5f;  // 12 units over the cycle, 86% of the height
+         return std::vector<TExpect>{{Walker(f, fault).frame, "travel left in the walk"}};
+     }},
+    {"SkinAHundredTimesItsSkeleton", "--character", [](TNft& f, const fs::path&) {
+         TWalkerFault fault;
+         fault.skinScale = 100;
+         const size_t at = Walker(f, fault).node;
+         return std::vector<TExpect>{{at, "times the size of its skeleton"}, {at, "--height 14"}};
+     }},
+    {"FeetAboveTheGroundInTheWalk", "--character", [](TNft& f, const fs::path&) {
+         TWalkerFault fault;
+         fault.rise = 4;
+         return std::vector<TExpect>{{Walker(f, fault).frame, "units above the ground"}};
+     }},
+    {"FeetBelowTheGroundInTheWalk", "--character", [](TNft& f, const fs::path&) {
+         TWalkerFault fault;
+         fault.rise = -3;
+         return std::vector<TExpect>{{Walker(f, fault).frame, "units below the ground"}};
+     }},
+    {"StartOnARoof", "--room", [](TNft& f, const fs::path&) {
+         f.Flat(-20, 20, -100, 100, -20);
+         const size_t roof = f.Flat(-10, 10, -10, 10, 0);
+         return std::vector<TExpect>{{roof, "the start is on a roof, a table or a shelf"}, {roof, "--start X Y Z"}};
+     }},
+    {"CeilingOverTheStart", "--room", [](TNft& f, const fs::path&) {
+         Floor(f);
+         return std::vector<TExpect>{{f.Flat(-5, 5, -5, 5, 10, false), "a ceiling over the start"}};
+     }},
+    {"ScaleOfATinyCharacter", "--room", [](TNft& f, const fs::path& d) {
+         Floor(f);
+         std::ofstream(d / "import.txt") << "kind room\nsource plan.dxf\nunits m\nscale 1000\nstart 0 0 0\n";
+         return std::vector<TExpect>{{0, "makes our character 0.014 m tall"}, {0, "--units m"}};
+     }},
+    {"ScaleOfAGiant", "--room", [](TNft& f, const fs::path& d) {
+         Floor(f);
+         std::ofstream(d / "import.txt") << "kind room\nunits cm\nscale 0.0078\nmetres_per_character 17.9\n";
+         return std::vector<TExpect>{{0, "makes our character 17.9 m tall"}};
+     }},
+    {"WallsLookingOutwards", "--room", [](TNft& f, const fs::path&) {
+         Floor(f);
+         const size_t east = f.Sides(-15, 15, -15, 15, 0, 30);  // facing out of the box the start is in
+         return std::vector<TExpect>{{east, "the walls look outwards"}, {east, "--two-sided"}};
+     }},
     {"FewKeyFrames", "--character", [](TNft& f, const fs::path&) {
          return std::vector<TExpect>{{Character(f, 3), "action 0 has 3 key frames"}};
      }},
@@ -290,6 +436,49 @@ TEST_F(CheckerTest, SoundFixturesPass) {
     room.Flat(10, 14, 10, 14, 12);
     room.Write(dir / "room.nft");
     TRun run = RunCheck((dir / "room.nft").string() + " --room");
+    EXPECT_EQ(run.status, 0) << run.output;
+
+    // A box room facing in, around the start, with its floor inside it and a scale that makes
+    // our character a 1.8 m person.
+    TNft walled;
+    walled.Flat(-15, 15, -15, 15, 0);
+    walled.InwardSides(-15, 15, -15, 15, 0, 30);
+    fs::create_directories(dir / "walled");
+    walled.Write(dir / "walled" / "model.nft");
+    std::ofstream(dir / "walled" / "import.txt") << "kind room\nunits m\nscale 7.78\nmetres_per_character 1.8\n";
+    run = RunCheck((dir / "walled" / "model.nft").string() + " --room");
+    EXPECT_EQ(run.status, 0) << run.output;
+
+    // The outward box again, written both ways as --two-sided writes it: the inner side is seen.
+    TNft doubled;
+    doubled.Flat(-15, 15, -15, 15, 0);
+    doubled.Sides(-15, 15, -15, 15, 0, 30);
+    doubled.InwardSides(-15, 15, -15, 15, 0, 30);
+    doubled.Write(dir / "doubled.nft");
+    run = RunCheck((dir / "doubled.nft").string() + " --room");
+    EXPECT_EQ(run.status, 0) << run.output;
+
+    // A thick outer wall standing on the floor's edge, the floor under its inner half: the
+    // walker is stopped where the floor ends, within the wall.
+    TNft edge;
+    Floor(edge);
+    edge.Sides(19, 21, -100, 100, 0, 30);
+    edge.Write(dir / "edge.nft");
+    run = RunCheck((dir / "edge.nft").string() + " --room");
+    EXPECT_EQ(run.status, 0) << run.output;
+
+    // A floor modelled from below, its face looking down: the capture sees it, the walker stands
+    // on it; it is not a ceiling over the start.
+    TNft under;
+    under.Flat(-20, 20, -100, 100, 0, false);
+    under.Write(dir / "under.nft");
+    run = RunCheck((dir / "under.nft").string() + " --room");
+    EXPECT_EQ(run.status, 0) << run.output;
+
+    TNft walker;
+    Walker(walker);
+    walker.Write(dir / "walker.nft");
+    run = RunCheck((dir / "walker.nft").string());
     EXPECT_EQ(run.status, 0) << run.output;
 
     TNft runner;

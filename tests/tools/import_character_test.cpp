@@ -36,33 +36,47 @@ struct TCase {
     // transforms are relative to their real parents (Half-Life): its own rest pose and
     // clips are then not a pose of the figure at all, and only the shape is compared.
     bool flatBones = false;
+    // Of the height: how far a key frame may lie from the source's own skinning with all
+    // its weights (ours keeps the 4 largest).
+    double frameTolerance = 1e-4;
 };
 
 void PrintTo(const TCase& c, std::ostream* os) { *os << c.name; }
 
 const aiVector3D X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
+#define BLENDER "@BLENDER@/"
 
 const TCase kCases[] = {
     {"X_Epileptic", "X/BCN_Epileptic.X", "", Y, Z, 14, 0, 0, 0},
     {"X_WusonWalk", "X/Testwuson.X", "--clip Wuson_Walk --height 20", Y, Z, 20, 1, 0, 0},
     {"FBX_Huesitos", "FBX/huesitos.fbx", "--front -x", Y, -X, 14, 0, 0, 0},
-    {"FBX_Skeleton", "FBX/animation_with_skeleton.fbx", "--clip 0 --up +y --front +z", Y, Z, 14, 0, 0, 0},
-    {"GLTF_SimpleSkin", "glTF2/simple_skin/simple_skin.gltf", "--height 10", Y, Z, 10, 0, 0, 0},
+    // 1515 vertices carry more than 4 weights, up to 6 % of a vertex's in the ones left out,
+    // on bones that swing across a scene 39 times as wide as the figure is tall.
+    {"FBX_Skeleton", "FBX/animation_with_skeleton.fbx", "--clip 0 --up +y --front +z", Y, Z, 14, 0, 0, 0, false, 0.4},
+    {"GLTF_SimpleSkin", "glTF2/simple_skin/simple_skin.gltf", "--height 10 --front +z", Y, Z, 10, 0, 0, 0},
     // Stored z up, facing +x (the reader's skeleton turns it y up, facing -z).
     {"MDL_ManWalk", "MDL/MDL (HL1)/man.mdl", "--clip walk --range 0.1 0.8", Z, X, 14, 1, 0.1, 0.8, true},
-    {"DAE_NestedBox", "Collada/box_nested_animation.dae", "--height 3", Y, Z, 3, 0, 0, 0},
-    {"CSM_Fencing", "CSM/ThomasFechten.csm", "--range 1 3", Y, Z, 14, 0, 1, 3},
+    {"DAE_NestedBox", "Collada/box_nested_animation.dae", "--height 3 --front +z", Y, Z, 3, 0, 0, 0},
+    {"CSM_Fencing", "CSM/ThomasFechten.csm", "--range 1 3 --front +z", Y, Z, 14, 0, 1, 3},
     {"SMD_Wuson", "SMD/WusonSMD.smd", "", Z, X, 14, -1, 0, 0},
-    {"MD5_Cube", "MD5/SimpleCube.md5mesh", "--front -y", Z, -Y, 14, -1, 0, 0},
+    {"MD5_Cube", "MD5/SimpleCube.md5mesh", "--front -y --still", Z, -Y, 14, -1, 0, 0},
     // The library reads these two without their skeletons: rigid, standing figures.
-    {"B3D_Wuson", "B3D/WusonBlitz.b3d", "", Y, Z, 14, -1, 0, 0},
-    {"IQM_MrFixit", "IQM/mrfixit.iqm", "--height 16", Z, -Y, 16, -1, 0, 0},
+    {"B3D_Wuson", "B3D/WusonBlitz.b3d", "--still", Y, Z, 14, -1, 0, 0},
+    {"IQM_MrFixit", "IQM/mrfixit.iqm", "--height 16 --still", Z, -Y, 16, -1, 0, 0},
+    // Made in Blender 3.4 and exported with each exporter's defaults (tests/tools/blender):
+    // a walk on frames 1 to 25 travelling 1.4 m, some hip vertices under all 7 bones. No
+    // options: the importer finds the clip's span, the way the figure faces and its root.
+    {"Blender_GLB", BLENDER "walker.glb", "", Y, Z, 14, 0, 0, 0},
+    {"Blender_FBX", BLENDER "walker.fbx", "", Y, Z, 14, 0, 0, 0, false, 5e-3},
+    {"Blender_DAE", BLENDER "walker.dae", "", Y, Z, 14, 0, 0, 0, false, 5e-3},
+    {"Blender_FacingPlusY", BLENDER "walker_plus_y.glb", "", Y, -Z, 14, 0, 0, 0},
+    {"Blender_FourLegs", BLENDER "dog.glb", "", Y, Z, 14, 0, 0, 0},
 };
 
 struct TSourceVert {
     aiVector3D pos;
     unsigned mesh;
-    std::vector<std::pair<const aiBone*, float>> weights;  // the 4 largest, normalised
+    std::vector<std::pair<const aiBone*, float>> weights;  // all of them, normalised
 };
 
 // The source's vertices in the importer's order (meshes in scene order, each whole, those
@@ -93,8 +107,6 @@ void SourceVerts(const aiScene& scene, std::vector<TSourceVert>& verts, std::vec
             }
         for (size_t v = first; v < verts.size(); ++v) {
             auto& w = verts[v].weights;
-            std::stable_sort(w.begin(), w.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-            if (w.size() > 4) w.resize(4);
             float sum = 0;
             for (auto& e : w) sum += e.second;
             for (auto& e : w) e.second /= sum;
@@ -120,6 +132,63 @@ std::vector<aiVector3D> SourceSkin(const aiScene& scene, const std::vector<TSour
         out.push_back(s);
     }
     return out;
+}
+
+// The cycle a clip runs by default: from its first key to its last.
+void KeySpan(const aiAnimation& clip, double& first, double& last)
+{
+    first = 1e300, last = -1e300;
+    for (unsigned c = 0; c < clip.mNumChannels; ++c) {
+        const aiNodeAnim& ch = *clip.mChannels[c];
+        if (ch.mNumPositionKeys)
+            first = std::min(first, ch.mPositionKeys[0].mTime), last = std::max(last, ch.mPositionKeys[ch.mNumPositionKeys - 1].mTime);
+        if (ch.mNumRotationKeys)
+            first = std::min(first, ch.mRotationKeys[0].mTime), last = std::max(last, ch.mRotationKeys[ch.mNumRotationKeys - 1].mTime);
+    }
+}
+
+// How far the skinned skeleton's root moves from t0 to t1: the root is the node above every
+// bone that carries weight and moves in the clip.
+aiVector3D RootTravel(const aiScene& scene, const aiAnimation* clip, double t0, double t1)
+{
+    if (!clip || !(t1 > t0)) return aiVector3D(0, 0, 0);
+    const auto a = SourcePose(scene, clip, t0), b = SourcePose(scene, clip, t1);
+    std::vector<std::map<const aiNode*, aiMatrix4x4>> samples;
+    for (int k = 1; k < 5; ++k) samples.push_back(SourcePose(scene, clip, t0 + k * (t1 - t0) / 4));
+    const auto moves = [&](const aiNode* n) {
+        const aiMatrix4x4& p = a.at(n);
+        float size = 1;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 4; ++j) size = std::max(size, std::fabs(p[i][j]));
+        for (const auto& s : samples)
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 4; ++j)
+                    if (std::fabs(s.at(n)[i][j] - p[i][j]) > 1e-6f * size) return true;
+        return false;
+    };
+    std::vector<const aiNode*> moving;
+    for (unsigned i = 0; i < scene.mNumMeshes; ++i)
+        for (unsigned k = 0; k < scene.mMeshes[i]->mNumBones; ++k) {
+            const aiBone& bone = *scene.mMeshes[i]->mBones[k];
+            const aiNode* n = NodeNamed(scene, bone.mName);
+            bool weighted = false;
+            for (unsigned w = 0; w < bone.mNumWeights; ++w) weighted = weighted || bone.mWeights[w].mWeight > 0;
+            if (n && weighted && moves(n)) moving.push_back(n);
+        }
+    if (moving.empty()) return aiVector3D(0, 0, 0);
+    std::vector<const aiNode*> path;
+    for (const aiNode* n = moving[0]; n; n = n->mParent) path.insert(path.begin(), n);
+    size_t depth = path.size();
+    for (const aiNode* node : moving) {
+        std::vector<const aiNode*> p;
+        for (const aiNode* n = node; n; n = n->mParent) p.insert(p.begin(), n);
+        size_t k = 0;
+        while (k < depth && k < p.size() && p[k] == path[k]) ++k;
+        depth = k;
+    }
+    const aiNode* root = path[depth - 1];
+
+    return aiVector3D(b.at(root).a4 - a.at(root).a4, b.at(root).b4 - a.at(root).b4, b.at(root).c4 - a.at(root).c4);
 }
 
 struct TPlacement {
@@ -157,7 +226,9 @@ protected:
 TEST_P(ImportedCharacter, StandsAsAskedAndSkinsLikeTheSource)
 {
     const TCase& c = GetParam();
-    const std::string input = ModelPath(c.file);
+    const std::string file = c.file, marker = "@BLENDER@/";
+    const std::string input =
+        file.rfind(marker, 0) == 0 ? std::string(KELDORIN_BLENDER_EXPORTS) + "/" + file.substr(marker.size()) : ModelPath(file);
     TTempDir dir;
     TModel m{};
     const TRun run = ImportModel("character", input, dir.path, c.args, m);
@@ -243,7 +314,12 @@ TEST_P(ImportedCharacter, StandsAsAskedAndSkinsLikeTheSource)
     // The cycle: key frame k is the clip at t0 + (k - 1) / 9 of the cycle.
     const aiAnimation* clip = c.clip >= 0 ? scene->mAnimations[c.clip] : nullptr;
     const double tps = clip && clip->mTicksPerSecond > 0 ? clip->mTicksPerSecond : 25;
-    const double t0 = c.t0 * tps, t1 = c.t1 > 0 ? c.t1 * tps : clip ? clip->mDuration : 0;
+    double t0 = c.t0 * tps, t1 = c.t1 * tps;
+    if (clip && c.t1 == 0) KeySpan(*clip, t0, t1);
+    // The travel the importer must take out, in our space, horizontally: none at key frame 1
+    // (the clip's first tick), all of it one cycle later.
+    const aiVector3D travelFile = RootTravel(*scene, clip, t0, t1);
+    const aiVector3D travelOurs = place.Apply(travelFile) - place.Apply(aiVector3D(0, 0, 0));
     double frameErr = 0, travel = 0;
     float bindBox[3];
     for (int a = 0; a < 3; ++a) {
@@ -261,24 +337,23 @@ TEST_P(ImportedCharacter, StandsAsAskedAndSkinsLikeTheSource)
         }
         if (c.flatBones) continue;
         const std::vector<aiVector3D> want = SourceSkin(*scene, src, meshNode, clip, t0 + (k - 1) * (t1 - t0) / 9);
-        // The importer may only have moved the whole figure along y (forward travel) and down
-        // to the sole height.
-        double d[3] = {0, 0, 0};
+        // The importer may only have taken out the root's travel, evenly from key frame 1 on,
+        // and moved the figure down to the sole height.
+        const double part = (k - 1) / 9.0;
+        const double d[3] = {-travelOurs.x * part, -travelOurs.y * part, kRunSole};
+        travel = std::max(travel, std::hypot(d[0], d[1]));
+        double mean[3] = {0, 0, 0};
         for (size_t i = 0; i < src.size(); ++i) {
             const aiVector3D w = place.Apply(want[i]);
-            d[0] += m.verts[i].x - w.x, d[1] += m.verts[i].y - w.y, d[2] += m.verts[i].z - w.z;
-        }
-        for (double& e : d) e /= double(src.size());
-        EXPECT_NEAR(d[0], 0, 1e-5 * h) << "frame " << k;
-        EXPECT_NEAR(d[2], kRunSole, 1e-5 * h) << "frame " << k;
-        travel = std::max(travel, std::fabs(d[1]));
-        for (size_t i = 0; i < src.size(); ++i) {
-            const aiVector3D w = place.Apply(want[i]);
+            mean[0] += m.verts[i].x - w.x, mean[1] += m.verts[i].y - w.y, mean[2] += m.verts[i].z - w.z;
             const double e = std::hypot(m.verts[i].x - w.x - d[0], m.verts[i].y - w.y - d[1], m.verts[i].z - w.z - d[2]);
             frameErr = std::max(frameErr, e);
         }
+        for (int a = 0; a < 3; ++a)
+            EXPECT_NEAR(mean[a] / double(src.size()), d[a], std::max(c.frameTolerance, 1e-5) * h)
+                << "frame " << k << ", axis " << a;
     }
-    EXPECT_LT(frameErr, 1e-4 * h);
+    EXPECT_LT(frameErr, c.frameTolerance * h);
     if (c.flatBones) frameErr = std::nan("");  // not compared
     std::printf("%s: %zu vertices, %d nodes; bind error %.3g, key frame error %.3g (of height %g), travel taken out %.3g\n",
                 c.name, src.size(), m.anim.nodeCount, bindErr / h, frameErr / h, h, travel);

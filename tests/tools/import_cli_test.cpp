@@ -12,11 +12,16 @@
 
 #include <unistd.h>
 
+#include <assimp/Exporter.hpp>
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+
 #include "anim/player.h"
 #include "model/meshreader.h"
 #include "model/skelreader.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/tools/import_support.h"
+#include "model/render.h"
 #include "tools/import/polyfill.h"
 
 namespace fs = std::filesystem;
@@ -350,8 +355,8 @@ TEST(ImportOutput, ASuccessfulImportReplacesTheFolderWholeAndKeepsTheUsersFiles)
     fs::create_hard_link(out + "/characteranimation.nft", dir.path + "/reader");
     const TRun run = RunImport("character " + ModelPath("X/Testwuson.X") + " " + out + " --height 20");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Read(dir.path + "/reader"), before) << "the earlier file was written over in place";
-    EXPECT_NE(Read(out + "/characteranimation.nft"), before);
+    EXPECT_TRUE(Read(dir.path + "/reader") == before) << "the earlier file was written over in place";
+    EXPECT_FALSE(Read(out + "/characteranimation.nft") == before);
     EXPECT_EQ(Read(out + "/notes.txt"), "the user's own\n");
     EXPECT_NE(Read(out + "/import.txt").find("\nheight 20\n"), std::string::npos) << Read(out + "/import.txt");
     for (const auto& e : fs::directory_iterator(dir.path)) {
@@ -423,6 +428,7 @@ TEST(ImportCommandLine, HelpPrintsTheUsageAndSucceeds)
 // message and status 1, and the old output stays.
 struct TGuardCase {
     const char* name;
+    const char* input;  // a test model, or the text of a file made here
     const char* limits;
     const char* said;
 };
@@ -430,8 +436,11 @@ struct TGuardCase {
 void PrintTo(const TGuardCase& c, std::ostream* os) { *os << c.name; }
 
 const TGuardCase kGuards[] = {
-    {"Time", "--time-limit 0.001", "the model library gave up after 0.001 s reading "},
-    {"Memory", "--memory-limit 1", "the model library ran out of memory (1 MB) reading "},
+    {"Time", "X/BCN_Epileptic.X", "--time-limit 0.001", "the model library gave up after 0.001 s reading "},
+    {"Memory", "X/BCN_Epileptic.X", "--memory-limit 1", "the model library ran out of memory (1 MB) reading "},
+    // A node list that never ends: the library's SMD reader loops for ever.
+    {"EndlessLoop", "version 1\n\nnodes\n  0 \"TriangleTest0\"  -1\n", "--time-limit 1",
+     "the model library gave up after 1 s reading "},
 };
 
 class GuardedRead : public testing::TestWithParam<TGuardCase> {};
@@ -447,16 +456,132 @@ TEST_P(GuardedRead, EndsWithAMessageWhenTheLibraryRunsOver)
     const std::string out = dir.path + "/out";
     fs::create_directories(out);
     Write(out + "/characteranimation.nft", "an earlier good file\n");
-    const std::string input = ModelPath("X/BCN_Epileptic.X");
+    std::string input = ModelPath(c.input);
+    if (std::string(c.input).find('\n') != std::string::npos) {
+        input = dir.path + "/endless.smd";
+        Write(input, c.input);
+    }
     const TRun run = RunImport("character " + input + " " + out + " " + c.limits);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(std::string("keldorin-import: ") + c.said + input), std::string::npos) << run.err;
     EXPECT_EQ(Read(out + "/characteranimation.nft"), "an earlier good file\n");
-    for (const auto& e : fs::directory_iterator(dir.path)) EXPECT_EQ(e.path().filename().string(), "out");
+    for (const auto& e : fs::directory_iterator(dir.path))
+        EXPECT_TRUE(e.path().filename() == "out" || e.path().filename() == "endless.smd") << e.path();
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, GuardedRead, testing::ValuesIn(kGuards),
                          [](const testing::TestParamInfo<TGuardCase>& i) { return std::string(i.param.name); });
+
+// What the importer says about the Blender exports and the test models: each case one
+// command line, the status and a part of what must be said on standard output or error.
+struct TSayCase {
+    const char* name;
+    const char* args;  // $B is the Blender exports' folder, $M the test models, $D the test's
+    int status;
+    const char* out;  // part of standard output, or ""
+    const char* err;  // part of standard error, or ""
+};
+
+void PrintTo(const TSayCase& c, std::ostream* os) { *os << c.name; }
+
+const TSayCase kSay[] = {
+    {"ClipsListedWithTheirOwnTiming", "$B/walker.glb", 0,
+     "clip 0 \"Walk\": 1 s, keys from 0.04167 s to 1.042 s, 1000 ticks a second", ""},
+    {"FbxClipByItsShortName", "$B/walker.fbx --clip walk", 0, "clip 0 of 1, \"Armature|Walk\": 1 s in the source", ""},
+    {"ColladaClipByTheArmaturesName", "$B/walker.dae --clip Armature_Armature", 0, "clip 0 of 1, \"Armature_Armature\"", ""},
+    {"ClipByIndex", "$B/walker.dae --clip 0", 0, "clip 0 of 1, \"Armature_Armature\"", ""},
+    {"NearestClipName", "$B/walker.fbx --clip Wlak", 1, "", "no clip \"Wlak\" (did you mean \"Armature|Walk\"?)"},
+    {"AxesSaidWithTheirReasons", "$B/walker_plus_y.glb", 0,
+     "up +y (glTF is y up), front -z (the clip's root travels that way)", ""},
+    {"ExtentsAfterTurning", "$B/walker.glb", 0, "tall (z); scaled by", ""},
+    {"TravelFromTheSkinnedRoot", "$B/walker.fbx", 0, "travel taken out: that of \"hips\"", ""},
+    {"RealWalkTooSlowForAnySize", "$B/walker.glb", 0, "it would need 31.8): only a run fits", ""},
+    {"HeightAdvisedWithinTheLimits", "$B/dog.glb --height 10", 0, "--height 14.", ""},
+    {"WalkGoingBackwards", "$B/walker_plus_y.glb --front +z", 0, "", "the walk goes backwards; --front -z"},
+    {"LyingFigure", "$B/walker.glb --up z", 0, "", "longer than tall: right for a four-legged one; if it should "
+                                                   "stand upright, --up"},
+    {"SkinInOtherUnitsThanItsBones", "$B/walker_cm.dae", 0, "",
+     "times the size of its skeleton as the bones' offsets bind it"},
+    {"WeightsBeyondFour", "$B/walker.fbx", 0, "", "12 vertices have more than 4 weights; the smallest are left out, the largest of them 0.0254 of"},
+    {"VertexAnimated", "$M/MD2/faerie.md2", 1, "", "no skeleton (its animation moves the vertices themselves"},
+    {"VertexAnimatedStill", "$M/MD2/faerie.md2 --still", 0, "no clip", ""},
+    {"ClipsFromAnotherFile", "$B/walker.glb --anim $B/walker.fbx", 0, "clip 0 of 1, \"Armature|Walk\": 1 s", ""},
+    {"ClipsOfAnotherSkeleton", "$B/walker.glb --anim $M/X/Testwuson.X", 1, "", "move no node of this skeleton"},
+    {"TextureGiven", "$B/walker.glb --texture $D/skin.tga", 0, "1 textures", ""},
+    {"TextureMissing", "$B/walker.glb --texture $D/none.png", 1, "", "cannot use the picture"},
+};
+
+class Says : public testing::TestWithParam<TSayCase> {};
+
+TEST_P(Says, WhatItFoundAndWhatItCannotDo)
+{
+    const TSayCase& c = GetParam();
+    TTempDir dir;
+    Write(dir.path + "/skin.tga", Tga({{200, 10, 10, 255}, {10, 200, 10, 255}, {10, 10, 200, 255}, {9, 9, 9, 255}}));
+    std::string args = Expand(c.args, dir.path);
+    for (size_t at; (at = args.find("$B")) != std::string::npos;) args.replace(at, 2, KELDORIN_BLENDER_EXPORTS);
+    const std::string input = args.substr(0, args.find(' '));
+    const TRun run = RunImport("character " + input + " " + dir.path + "/out" + args.substr(input.size()));
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    if (c.status != 0) {
+        EXPECT_FALSE(fs::exists(dir.path + "/out"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, Says, testing::ValuesIn(kSay),
+                         [](const testing::TestParamInfo<TSayCase>& i) { return std::string(i.param.name); });
+
+// The walker turned z up and written where no format states its axes (assimp's own binary,
+// which our importer takes as y up by habit): up and front come from the walk itself.
+TEST(ImportCharacterAxes, AreFoundFromTheWalkWhereTheFileStatesNone)
+{
+    TTempDir dir;
+    for (const char* name : {"walker.glb", "dog.glb"}) {
+        Assimp::Importer importer;
+        const aiScene* read = importer.ReadFile(std::string(KELDORIN_BLENDER_EXPORTS) + "/" + name, 0);
+        ASSERT_NE(read, nullptr);
+        aiScene* scene = importer.GetOrphanedScene();
+        aiMatrix4x4 turn;
+        aiMatrix4x4::RotationX(static_cast<float>(M_PI / 2), turn);  // y up becomes z up, +z front becomes -y
+        scene->mRootNode->mTransformation = turn * scene->mRootNode->mTransformation;
+        const std::string file = dir.path + "/" + name + ".assbin";
+        Assimp::Exporter exporter;
+        ASSERT_EQ(exporter.Export(scene, "assbin", file), AI_SUCCESS) << exporter.GetErrorString();
+        delete scene;
+        const TRun run = RunImport("character " + file + " " + dir.path + "/out");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("up +z (found from the walk"), std::string::npos) << name << ": " << run.out;
+        EXPECT_NE(run.out.find("front -y (the clip's root travels that way)"), std::string::npos) << name << ": " << run.out;
+        TModel m{};
+        LoadMesh(dir.path + "/out/", "characteranimation.nft", m);
+        float lo[2], hi[2];
+        PlanBox(m, lo, hi);
+        // Standing (the biped narrow, the dog long) and not lying.
+        EXPECT_LT(hi[1] - lo[1], std::string(name) == "dog.glb" ? 1.3f * m.height : 0.5f * m.height) << name;
+    }
+}
+
+TEST_F(ImportFixture, AGivenPictureSkinsTheMeshByItsOwnCoordinates)
+{
+    TTempDir dir;
+    Write(dir.path + "/skin.tga", Tga({{200, 10, 10, 255}, {10, 200, 10, 255}, {10, 10, 200, 255}, {9, 9, 9, 255}}));
+    const TRun run = RunImport(std::string("character ") + KELDORIN_BLENDER_EXPORTS + "/walker.glb " + dir.path +
+                               "/out --texture " + dir.path + "/skin.tga");
+    ASSERT_EQ(run.status, 0) << run.err;
+    TModel m{};
+    LoadMesh(dir.path + "/out/", "characteranimation.nft", m);
+    ASSERT_FALSE(m.faces.empty());
+    float lo = 1e9f, hi = -1e9f;
+    for (const TPoligon& f : m.faces) {
+        EXPECT_EQ(f.texName, "skin.bmp");
+        for (int k = 0; k < f.count; ++k) lo = std::min(lo, f.texCoords[k][0]), hi = std::max(hi, f.texCoords[k][0]);
+    }
+    // The tubes' coordinates run once around each: u from 0 to 1.
+    EXPECT_NEAR(lo, 0, 1e-6);
+    EXPECT_NEAR(hi, 1, 1e-6);
+}
 
 // Face cutting on shapes with known answers: seen from +z, the pieces are wound
 // counter-clockwise, cover the shape's area once, and a face wound the other way is turned.

@@ -8,9 +8,6 @@
 // start and is stopped at the walls; the walls are also drawn from inside.
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -24,6 +21,7 @@
 
 #include "collide/capture.h"
 #include "collide/heightfield.h"
+#include "model/opengl.h"
 #include "model/render.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/tools/import_support.h"
@@ -71,12 +69,18 @@ TTestRoom HouseOnYard()
     return r;
 }
 
-// The house with a light's cone, 200 m long, 150 m off.
-TTestRoom HouseWithCone()
+// Walls and a roof, nothing else.
+TTestRoom Shell() { return House(1, kWall, false); }
+
+// The house with a light's cones, 200 m long, 150 m off on either side.
+TTestRoom HouseWithCones()
 {
     TTestRoom r = House(1, kWall, true);
-    TQuad side{{{150, 0, -20}, {150, 0, 20}, {150, 200, 1}, {150, 200, -1}}};
-    r.parts.push_back({"LightCone", kCone, {side}});
+    for (const float x : {150.0f, -150.0f}) {
+        TQuad side{{{x, 0, -20}, {x, 0, 20}, {x, 200, 1}, {x, 200, -1}}};
+        if (x < 0) std::swap(side.p[1], side.p[3]);
+        r.parts.push_back({x > 0 ? "LightCone" : "LightCone.001", kCone, {side}});
+    }
     return r;
 }
 
@@ -132,17 +136,31 @@ const TWalkCase kWalks[] = {
      {"two-sided: 9 faces doubled", "on the floor --fit found under the plan's middle",
       "the file's point (0, 3, 0) is at (0, 0, 0)", "lies 23.33 above the room's lowest upward face",
       "warning: the start stands on a face that has faces below it, down to z = -23.33 (a roof, a table or an upper "
-      "storey?); --start X Y Z"},
+      "storey?); --start X Y Z puts the start where you mean it (--start -3.33333 0 -5.33333 is on the room's lowest "
+      "floor)"},
      {"note:"}, 18, 9, {0, 3, 0}, 14 / 1.8, 0, 0, false},
+    {"WallsAndRoofOnly", Shell, "gltf2", "gltf", "--units m --fit",
+     {"warning: the start stands on a face that has faces below it, down to z = -23.33 (a roof, a table or an upper "
+      "storey?); --start X Y Z puts the start where you mean it\n"},
+     {"note:", "is on the room's lowest floor"}, 20, 10, {0, 3, 0}, 14 / 1.8, 0, 0, false},
+    {"NoFloorSuggestedStart", HouseOnYard, "collada", "dae", "--units m --start -3.33333 0 -5.33333 --two-sided",
+     {"it lies 0 above"}, {"warning:", "note:"}, 18, 9, {-3.33333f, 0, -5.33333f}, 14 / 1.8, 1, 0, false},
     {"NoFloorStartGiven", HouseOnYard, "collada", "dae", "--units m --start 7 0 0 --two-sided",
      {"the file's point (7, 0, 0) is at (0, 0, 0); it lies 0 above"}, {"warning:", "note:"}, 18, 9, {7, 0, 0},
      14 / 1.8, 1, -3 * kPerMetre + 2, false},
-    {"FarHelperSetsTheFit", HouseWithCone, "gltf2", "gltf", "--fit",
-     {"\"LightCone\": 0 x 40 x 200, 2 faces", "--drop \"LightCone\" leaves it out",
-      "the character is 7.28 m tall here", "warning: a 7.28 m person is a giant",
-      "note: no floor under the start point (0, 0)"},
-     {}, 24, 10, {73, 0, 0}, 148 / 77.0, 0, 0, false},
-    {"FarHelperDropped", HouseWithCone, "gltf2", "gltf", "--units m --fit --drop LightCone",
+    {"FarHelpersSetTheFit", HouseWithCones, "gltf2", "gltf", "--fit",
+     {"\"LightCone\": 0 x 40 x 200, 2 faces",
+      "warning: \"LightCone\", \"LightCone.001\" are 25 times the size of any other part and set the room's extent; "
+      "--drop \"LightCone\" --drop \"LightCone.001\" leaves them out",
+      "the character is 14.2 m tall here", "warning: a 14.2 m person is a giant"},
+     {"note:"}, 26, 10, {0, 0, 0}, 148 / 150.0, 0, 0, false},
+    {"FarHelperOneLeft", HouseWithCones, "gltf2", "gltf", "--units m --fit --drop LightCone.001",
+     {"warning: \"LightCone\" is 25 times the size of any other part and sets the room's extent; --drop \"LightCone\" "
+      "leaves it out",
+      "note: no floor under the start point (0, 0)", "no face looks up under it (--start -1.33334 0 1 is on the "
+      "room's lowest floor)"},
+     {}, 24, 10, {73, 0, 0}, 14 / 1.8, 0, 0, false},
+    {"FarHelpersDropped", HouseWithCones, "gltf2", "gltf", "--units m --fit --drop LightCone --drop LightCone.001",
      {"\"LightCone\": 0 x 40 x 200, 2 faces (dropped)", "the character is 1.8 m tall here"}, {"warning:", "note:"}, 22,
      10, {0, 0, 0}, 14 / 1.8, 1, 4 * kPerMetre - 2, true},
     {"CentimetresGiven", CentimetreHouse, "obj", "obj", "--units cm --fit",
@@ -309,12 +327,6 @@ TEST_P(WalkableRoom, ImportsSoThatTheWalkerStandsOnTheFloorInsideItsWalls)
     const std::vector<float> printed = PrintedLevels(run.out);
     ASSERT_EQ(printed.size(), 10u) << run.out;
     if (c.ground == 0) return;  // not a room to walk in as it stands
-    // The game's render state for the capture: depth test less-or-equal, culling off.
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
-    glClearDepth(1);
-    glMatrixMode(GL_MODELVIEW);
     CaptureRoom(m);
     for (int k = 0; k < 10; ++k) EXPECT_NEAR(HeightLayers[k].level, printed[k], 0.006) << "level " << k;
 
@@ -356,9 +368,16 @@ void WriteText(const std::string& path, const std::string& text)
     f << text;
 }
 
+// Reading a model back makes its textures: these need a context of their own when ctest
+// runs them alone.
+class RoomRead : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(OffscreenGLInit(640, 480)); }
+};
+
 // A floor whose picture lies in a folder of its own: found only with --textures; without it
 // the faces stay untextured (not coloured: the material names a picture) with a warning.
-TEST(RoomTextures, AreLookedForInTheFoldersGiven)
+TEST_F(RoomRead, TexturesAreLookedForInTheFoldersGiven)
 {
     TTempDir src, dir;
     WriteText(src.path + "/floor.obj",
@@ -393,7 +412,7 @@ TEST(RoomTextures, AreLookedForInTheFoldersGiven)
 
 // The library's own complaints arrive: an AC3D room cut off inside its second object still
 // imports its first (status 0), and says that the file ended early.
-TEST(RoomWarnings, FromTheLibraryArePrinted)
+TEST_F(RoomRead, WarningsOfTheLibraryArePrinted)
 {
     TTempDir src, dir;
     WriteText(src.path + "/cut.ac",
@@ -436,6 +455,41 @@ TEST(LevelGuides, PutOneOfTheTenLevelsAtTheHeightAsked)
     }
     double lo = 0, hi = 1;
     EXPECT_FALSE(GuideRange(std::nan(""), lo, hi));
+}
+
+}  // namespace
+
+namespace {
+
+// What the room options refuse, each with the message that says why and nothing written.
+TEST(RoomOptions, RefuseWhatCannotBeDone)
+{
+    struct TCase {
+        const char* args;
+        int status;
+        const char* says;
+    };
+    const TCase cases[] = {
+        {"--drop Flor", 1, "--drop Flor: no part of the file has that name; the parts are \"Floor\", \"Walls\", \"Roof\""},
+        {"--drop Floor --drop Walls --drop Roof", 1, "--drop leaves nothing of the file"},
+        {"--level 3 --level 4", 2, "--level is given once"},
+        {"--level high", 2, "--level needs a height"},
+        {"--units yd", 2, "--units takes m, cm, in or ft"},
+        {"--units m --scale 2", 2, "--scale and --units exclude each other"},
+        {"--fit --scale 2", 2, "--scale and --fit exclude each other"},
+        {"--start 1 2", 2, "--start needs three numbers"},
+        {"--start 1 2 nan", 2, "--start needs three numbers"},
+        {"--drop", 2, "--drop needs the name of a part"},
+    };
+    TTempDir src, dir;
+    std::string error;
+    ASSERT_TRUE(WriteRoom(ClosedHouse(), "gltf2", src.path + "/house.gltf", error)) << error;
+    for (const TCase& c : cases) {
+        const TRun run = RunImport("room " + src.path + "/house.gltf " + dir.path + "/out " + c.args);
+        EXPECT_EQ(run.status, c.status) << c.args;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args << ": " << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.path + "/out")) << c.args;
+    }
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 // 640 x 480, into a binary PPM. Another distance, or a camera orbited by some degrees
 // around the figure, helps to look it over. The ground comes from the real capture and
 // ground following.
-#include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cmath>
 #include <cstdio>
@@ -13,6 +11,7 @@
 
 #include "anim/player.h"
 #include "collide/heightfield.h"
+#include "model/opengl.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/scene_setup.h"
 

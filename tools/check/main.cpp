@@ -11,8 +11,36 @@
 #include "tools/check/roomcheck.h"
 #include "tools/check/texcheck.h"
 
+namespace {
+
+const char kUsage[] =
+    "usage: keldorin-check FILE.nft [--room | --character]\n"
+    "  Every problem of a model file that the program would stop at or show wrongly, each with its\n"
+    "  line and what mends it, read the program's way. Without --room or --character a file with\n"
+    "  skeleton sections is a character, any other a room.\n"
+    "  Every file: numbers, counts, corners, keywords, textures (BMP of 24 bits, 54 header bytes, a\n"
+    "  width of a multiple of 4; missing, empty or folder names).\n"
+    "  Character: the 10 key frames of action 0, weighted nodes whose bind pose is not the identity,\n"
+    "  the height against our 14 units, a figure lying on its side, standing on its head or walking\n"
+    "  backwards or sideways (the walk's feet show down and front), travel left in the cycle, a skin\n"
+    "  far from its skeleton's size, feet far above or below the ground in the walk frames.\n"
+    "  Room: faces outside the captured square, the floor at the start (missing, far from z = 0, a\n"
+    "  ceiling over it in the walker's layer, a roof or table with a floor below), ceilings between\n"
+    "  capture levels, walls the capture misses, clockwise faces, walls that look outwards from the\n"
+    "  start, and, when keldorin-import recorded the source's units in import.txt beside the file, a\n"
+    "  scale that makes our character shorter than 0.5 m or taller than 5 m.\n"
+    "  Exit status 0 with no problem, 1 with problems, 2 when the file cannot be read or the command\n"
+    "  line is wrong.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
     std::string path, kind;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--room" || a == "--character") kind = a.substr(2);
@@ -20,7 +48,7 @@ int main(int argc, char** argv) {
         else path.clear(), i = argc;
     }
     if (path.empty()) {
-        std::fprintf(stderr, "usage: keldorin-check FILE.nft [--room | --character]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     TCheckedFile file;

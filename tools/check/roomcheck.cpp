@@ -9,6 +9,7 @@
 #include "collide/capture.h"
 #include "collide/heightfield.h"
 #include "model/meshreader.h"
+#include "tools/check/importinfo.h"
 
 namespace {
 
@@ -88,6 +89,22 @@ bool Covers(const TFaceGeom& g, double x, double y, double& z) {
     return true;
 }
 
+// Whether a point on the face's plane lies inside it, in the projection that drops the
+// face's largest normal component.
+bool Inside(const TFaceGeom& g, const TV3& q) {
+    const double ax = std::fabs(g.wind.x), ay = std::fabs(g.wind.y), az = std::fabs(g.wind.z);
+    const int drop = ax >= ay && ax >= az ? 0 : ay >= az ? 1 : 2;
+    const auto u = [drop](const TV3& v) { return drop == 0 ? v.y : v.x; };
+    const auto w = [drop](const TV3& v) { return drop == 2 ? v.y : v.z; };
+    bool inside = false;
+    for (size_t i = 0, j = g.p.size() - 1; i < g.p.size(); j = i++) {
+        const TV3& a = g.p[i];
+        const TV3& b = g.p[j];
+        if ((w(a) > w(q)) != (w(b) > w(q)) && u(q) < (u(b) - u(a)) * (w(q) - w(a)) / (w(b) - w(a)) + u(a)) inside = !inside;
+    }
+    return inside;
+}
+
 struct THit {
     bool found;
     double z;
@@ -147,19 +164,119 @@ void Outside(TCheckedFile& f, const std::vector<TFaceGeom>& faces) {
     if (more > 0) Report(f, 0, std::to_string(more) + " more faces reach outside the captured square");
 }
 
-void StartFloor(TCheckedFile& f, const std::vector<TFaceGeom>& faces) {
+// What the walker meets at the start: it starts at ground 0 and uses the layer ground
+// following picks for that; whatever that layer sees at (0, 0) is where it stands.
+void Start(TCheckedFile& f, const std::vector<TFaceGeom>& faces) {
     const int32_t k = LayerFor(0);
     const double eye = HeightLayers[k].level;
     THit hit = Highest(faces, 0, 0, eye - 1, eye - 1000);
     if (!hit.found) {
         Report(f, 0, "no floor under the start point (0, 0): " + Layer(k) +
-                         " sees nothing there, and the character falls; put a floor at z = 0 under (0, 0)");
+                         " sees nothing there, and the character falls; put a floor at z = 0 under (0, 0)"
+                         " (keldorin-import room INPUT OUTDIR --start X Y Z names the file's point that becomes it)");
         return;
     }
-    if (std::fabs(hit.z) > kStep)
+    // A face looking down at the walker's own height is its floor modelled from below (the
+    // capture sees both sides); only one higher than a step is a ceiling it would stand on.
+    if (FacesDown(*hit.face) && hit.z > kStep) {
+        Report(f, f.faceLine[hit.face->face],
+               "a ceiling over the start, at z = " + Num(hit.z) + ", lies within the view of " + Layer(k) +
+                   ", the layer the walker starts in: the character starts on top of it; move the start under "
+                   "open headroom (keldorin-import room --start X Y Z) or put a capture level just below it "
+                   "(--level Z, with Z below " + Num(hit.z) + ")");
+        return;
+    }
+    if (std::fabs(hit.z) > kStep) {
         Report(f, f.faceLine[hit.face->face],
                "the floor under the start point (0, 0) is at z = " + Num(hit.z) +
-                   ", far from z = 0 where the character starts; move the room so that floor is at z = 0");
+                   ", far from z = 0 where the character starts; move the room so that floor is at z = 0 "
+                   "(keldorin-import room --start X Y Z)");
+        return;
+    }
+    // Within the character's footprint, a floor further down than a step: the start stands
+    // on a roof, a table or a shelf.
+    const double r = 2;
+    for (const TFaceGeom& g : faces) {
+        if (&g == hit.face || !Horizontal(g) || FacesDown(g) || !Walkable(g)) continue;
+        for (int a = 0; a < 9; ++a) {
+            const double x = (a % 3 - 1) * r, y = (a / 3 - 1) * r;
+            double z;
+            if (!Covers(g, x, y, z) || z >= hit.z - kStep) continue;
+            Report(f, f.faceLine[hit.face->face],
+                   "the start stands on this face at z = " + Num(hit.z) + ", and a floor lies " + Num(hit.z - z) +
+                       " below it (line " + std::to_string(f.faceLine[g.face]) +
+                       ", z = " + Num(z) + "): the start is on a roof, a table or a shelf; name the floor's point "
+                       "with keldorin-import room INPUT OUTDIR --start X Y Z");
+            return;
+        }
+    }
+}
+
+// The scale the importer recorded: our 14-unit character stands for so many metres of the
+// source, which must be a person's height for the room to be walked as it was made.
+void Scale(TCheckedFile& f) {
+    const TImportInfo info = ReadImportInfo(f.dir);
+    if (!info.recorded) return;
+    double metres = 0, scale = 0;
+    bool known = ImportNumber(info, "metres_per_character", metres);
+    auto units = info.values.find("units");
+    if (!known && units != info.values.end() && !units->second.empty() && ImportNumber(info, "scale", scale) && scale > 0) {
+        const std::string& u = units->second[0];
+        const double perUnit = u == "m" ? 1 : u == "cm" ? 0.01 : u == "in" ? 0.0254 : u == "ft" ? 0.3048 : 0;
+        if (perUnit > 0) metres = kCheckCharacterHeight / scale * perUnit, known = true;
+    }
+    if (!known || (metres >= 0.5 && metres <= 5)) return;
+    const std::string unit = units != info.values.end() && !units->second.empty() ? units->second[0] : "?";
+    Report(f, 0,
+           "the scale makes our character " + Num(metres) + " m tall in the source (" + info.path + " line " +
+               std::to_string(info.lines.count("metres_per_character") ? info.lines.at("metres_per_character")
+                                                                       : info.lines.count("scale") ? info.lines.at("scale") : 0) +
+               ", units " + unit + "): the room is " + (metres > 5 ? "squeezed, a figure towers over it" : "blown up, a figure is a doll in it") +
+               "; import it again with --units " + (unit == "?" || unit == "none" ? std::string("m|cm|in|ft") : unit) +
+               " (a 1.8 m person) and without --fit, or a --scale S that gives 14 units to a person");
+}
+
+// Seen from the start, at the camera's height, the nearest wall in each direction must turn
+// its front to the start: back-face culling hides the others, and a shell whose faces all
+// look outwards shows no walls from inside.
+void Shell(TCheckedFile& f, const std::vector<TFaceGeom>& faces) {
+    const double eyeZ = 10;  // the chase camera's height over the ground
+    int hits = 0, away = 0;
+    const TFaceGeom* example = nullptr;
+    for (int a = 0; a < 72; ++a) {
+        const double dx = std::cos(a * 3.14159265358979 / 36), dy = std::sin(a * 3.14159265358979 / 36);
+        // Every wall the ray meets, by distance; what is seen is the nearest, and of faces lying
+        // on one another (a wall written both ways) the one that turns its front to the start.
+        std::vector<std::pair<double, const TFaceGeom*>> met;
+        for (const TFaceGeom& g : faces) {
+            if (Horizontal(g)) continue;
+            const double denom = g.wind.x * dx + g.wind.y * dy;
+            if (std::fabs(denom) < 1e-9 * Length(g.wind)) continue;
+            const TV3& o = g.p[0];
+            const double t = (g.wind.x * (o.x) + g.wind.y * (o.y) + g.wind.z * (o.z - eyeZ)) / denom;
+            if (t <= 0.01 || !Inside(g, TV3{t * dx, t * dy, eyeZ})) continue;
+            met.push_back({t, &g});
+        }
+        if (met.empty()) continue;
+        const double nearest = std::min_element(met.begin(), met.end())->first;
+        bool front = false;
+        const TFaceGeom* back = nullptr;
+        for (const auto& [t, g] : met) {
+            if (t > nearest + 0.01) continue;
+            // The ray runs along (dx, dy): a face whose winding normal points along it shows its back.
+            if (g->wind.x * dx + g->wind.y * dy < 0) front = true;
+            else back = g;
+        }
+        ++hits;
+        if (front) continue;
+        ++away;
+        if (!example) example = back;
+    }
+    if (hits < 18 || away * 4 < hits * 3) return;
+    Report(f, example ? f.faceLine[example->face] : 0,
+           "the walls look outwards: seen from the start, " + std::to_string(away) + " of the " + std::to_string(hits) +
+               " nearest walls around turn their backs to it, and back-face culling hides them, so the room "
+               "shows no walls from inside; import it again with keldorin-import room INPUT OUTDIR --two-sided");
 }
 
 // Over each floor, a place a character fits under must show the floor to the layer the
@@ -209,15 +326,20 @@ void HiddenWalls(TCheckedFile& f, const std::vector<TFaceGeom>& faces) {
                 if (std::hypot(p.x - q.x, p.y - q.y) > far) { far = std::hypot(p.x - q.x, p.y - q.y); a = p; b = q; }
         for (double t : {0.25, 0.5, 0.75}) {
             const double mx = a.x + t * (b.x - a.x), my = a.y + t * (b.y - a.y);
+            // Behind it as far as the push-out reaches (3.1 units): a floor that stops within
+            // that, as under the inner half of a thick outer wall, stops the walker anyway.
             const double ox = mx + 0.8 * nx, oy = my + 0.8 * ny, ix = mx - 0.2 * nx, iy = my - 0.2 * ny;
+            const double fx = mx - 3.2 * nx, fy = my - 3.2 * ny;
             THit base = Highest(faces, ox, oy, wall.minZ + 0.5, wall.minZ - 0.5);
             if (!base.found || wall.maxZ - base.z <= kStep || !Walkable(*base.face)) continue;
             const int32_t k = LayerFor(base.z + 1);
             const double eye = HeightLayers[k].level;
             THit out = Highest(faces, ox, oy, eye - 1, eye - 1000);
             THit in = Highest(faces, ix, iy, eye - 1, eye - 1000);
+            THit deep = Highest(faces, fx, fy, eye - 1, eye - 1000);
             // Hidden only where the layer sees the very floor it stands on, in front and behind.
-            if (!out.found || !in.found || std::fabs(out.z - base.z) > kStep || std::fabs(in.z - base.z) > kStep)
+            if (!out.found || !in.found || !deep.found || std::fabs(out.z - base.z) > kStep ||
+                std::fabs(in.z - base.z) > kStep || std::fabs(deep.z - base.z) > kStep)
                 continue;
             Report(f, f.faceLine[wall.face],
                    "a wall " + Num(wall.maxZ - base.z) + " high on the floor at z = " + Num(base.z) + " near " +
@@ -251,7 +373,9 @@ void CheckRoom(TCheckedFile& f) {
     std::vector<TFaceGeom> faces = Geometry(f);
     SetLevels(f);
     Outside(f, faces);
-    StartFloor(f, faces);
+    Start(f, faces);
+    Scale(f);
+    Shell(f, faces);
     Overhangs(f, faces);
     HiddenWalls(f, faces);
     Clockwise(f, faces);

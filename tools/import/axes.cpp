@@ -77,6 +77,33 @@ void DefaultAxes(const std::string& path, const aiScene& scene, TDVec& up, TDVec
     }
 }
 
+int FormatAxes(const std::string& path, const aiScene& scene, TDVec& up, TDVec& front, std::string& upWhy,
+               std::string& frontWhy)
+{
+    DefaultAxes(path, scene, up, front);
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    int u = 0;
+    if (ext == ".gltf" || ext == ".glb") {
+        upWhy = "glTF is y up";
+        frontWhy = "glTF figures usually face +z";
+        return 1;
+    }
+    if (ext == ".dae") {
+        upWhy = "COLLADA's up axis, turned to y by the model library";
+        frontWhy = "COLLADA figures usually face +z";
+        return 1;
+    }
+    if (ext == ".fbx" && MetaInt(scene, "UpAxis", u)) {
+        upWhy = "the FBX file names it";
+        frontWhy = "the FBX file names it";
+        return 1;
+    }
+    upWhy = "the usual for " + (ext.empty() ? std::string("such") : ext.substr(1)) + " files";
+    frontWhy = upWhy;
+    return 0;
+}
+
 bool TurnAxes(const TDVec& up, const TDVec& front, TDMat& turn)
 {
     const double dot = up.x * front.x + up.y * front.y + up.z * front.z;

@@ -19,5 +19,10 @@
 
 bool ParseAxis(const std::string& text, TDVec& axis);
 void DefaultAxes(const std::string& path, const aiScene& scene, TDVec& up, TDVec& front);
+// The format's axes for a character, and how sure they are: 1 when the file or its format
+// states up (glTF, an FBX file's own note, COLLADA's up axis), 0 for a habit; front is only
+// ever a habit. `why` says where each came from.
+int FormatAxes(const std::string& path, const aiScene& scene, TDVec& up, TDVec& front, std::string& upWhy,
+               std::string& frontWhy);
 bool TurnAxes(const TDVec& up, const TDVec& front, TDMat& turn);
 std::string AxisName(const TDVec& axis);

@@ -92,7 +92,8 @@ int RunGuarded(const std::string& input, const TGuardLimits& limits, const std::
     const bool read = *gPhase != 0;
     munmap(shared, sizeof(int));
     gPhase = nullptr;
-    if (!timedOut && WIFEXITED(raw) && WEXITSTATUS(raw) != kOutOfMemory) return WEXITSTATUS(raw);
+    const bool sanitizer = !timedOut && WIFEXITED(raw) && WEXITSTATUS(raw) == kGuardSanitizerStatus;
+    if (!timedOut && WIFEXITED(raw) && WEXITSTATUS(raw) != kOutOfMemory && !sanitizer) return WEXITSTATUS(raw);
 
     if (!leftover.empty()) {
         std::error_code ec;
@@ -103,6 +104,8 @@ int RunGuarded(const std::string& input, const TGuardLimits& limits, const std::
     if (timedOut)
         std::fprintf(stderr, "keldorin-import: %s gave up after %.3g s %s %s\n", who, limits.seconds, doing,
                      input.c_str());
+    else if (sanitizer)
+        std::fprintf(stderr, "keldorin-import: %s crashed %s %s (the sanitizer stopped it)\n", who, doing, input.c_str());
     else if (WIFEXITED(raw))
         std::fprintf(stderr, "keldorin-import: %s ran out of memory (%.0f MB) %s %s\n", who, limits.memoryMb, doing,
                      input.c_str());

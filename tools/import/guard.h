@@ -23,6 +23,10 @@ struct TGuardLimits {
     double memoryMb = 4096;
 };
 
+// A sanitizer build ends a child it stopped with this status (set in main.cpp's sanitizer
+// options), which the parent reports as a crash.
+constexpr int kGuardSanitizerStatus = 87;
+
 int RunGuarded(const std::string& input, const TGuardLimits& limits, const std::function<int()>& work,
                const std::string& leftover);
 

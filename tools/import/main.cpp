@@ -8,6 +8,7 @@
 // Writes OUTDIR/characteranimation.nft or OUTDIR/model.nft with their BMP textures and
 // import.txt, all or nothing. Exit status 0 on success (and for --help), 1 when the input
 // cannot be converted (whatever the model library does with it), 2 for a wrong command line.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -28,14 +29,22 @@ namespace {
 
 constexpr double kCycleSeconds = 9.0 / 8.0;  // 9 key-frame steps at 8 a second
 constexpr double kWalkSpeed = 22;            // units per second
+constexpr double kShortest = 7, kTallest = 28;  // the character heights the checker takes
 
 const char* kUsage =
     "usage: keldorin-import character INPUT OUTDIR [--clip NAME|INDEX] [--height H] [--up AXIS] [--front AXIS]\n"
-    "                       [--range T0 T1] [--texture FILE] [COMMON]\n"
+    "                       [--range T0 T1] [--texture FILE] [--anim FILE] [--still] [COMMON]\n"
     "       keldorin-import room INPUT OUTDIR [ROOM OPTIONS] [--up AXIS] [COMMON]\n"
     "       keldorin-import --help\n"
     "COMMON: [--matte RRGGBB] [--textures DIR]... [--time-limit S] [--memory-limit MB]\n"
-    "AXIS is x, y or z with an optional sign (+y, -z); T0 and T1 are seconds into the clip.\n"
+    "AXIS is x, y or z with an optional sign (+y, -z), an axis of the file as the model library hands it over:\n"
+    "glTF, FBX and COLLADA come y up, so a figure made in Blender facing its +Y faces -z there (--front -z),\n"
+    "one facing Blender's -Y (its usual front) +z. Without --up and --front the importer takes what the file\n"
+    "states and finds the rest from the walk (the way it travels, the way a lifted foot moves) and says why.\n"
+    "--clip takes an index or a name (\"Walk\" finds FBX's \"Armature|Walk\"); T0 and T1 are seconds into the\n"
+    "clip (default: its first key to its last). --anim takes the clips from a second file with the same\n"
+    "skeleton (an .md5anim, an Ogre .skeleton, a glTF or FBX of animation only). --texture gives a picture to\n"
+    "meshes whose material names none. --still writes a figure without skeleton standing still.\n"
     "OUTDIR is replaced as a whole when the import succeeds (files of your own in it are kept) and left as it\n"
     "was when it fails. --matte is the colour transparent pixels of a picture are laid over (default: the mean\n"
     "of its opaque pixels). --textures names a folder to look for pictures in after the model's own ones. The\n"
@@ -62,13 +71,13 @@ bool Number(const std::string& text, double& value)
 
 struct TArgs {
     std::string kind, input, outDir, clip;
-    std::string up, front, texture;
+    std::string up, front, texture, anim;
     std::vector<std::string> textureDirs;
     double height = 14, t0 = 0, t1 = 0;
     TGuardLimits limits;
     bool matteGiven = false;
     unsigned char matte[3] = {0, 0, 0};
-    bool range = false;
+    bool range = false, still = false;
     TRoomArgs room;
 };
 
@@ -103,6 +112,10 @@ std::string Parse(int argc, char** argv, TArgs& a)
             a.range = true;
         } else if (!ch && RoomOption(argc, argv, i, a.room, v)) {
             if (!v.empty()) return v;
+        } else if (ch && o == "--anim") {
+            if (!next(a.anim)) return "--anim needs a file with the clips";
+        } else if (ch && o == "--still") {
+            a.still = true;
         } else if (ch && o == "--texture") {
             if (!next(a.texture)) return "--texture needs a picture file";
         } else if (o == "--textures") {
@@ -163,6 +176,81 @@ TImportRecord Record(const TArgs& a)
     return record;
 }
 
+// The character's axes as the command line, the file and its format give them.
+std::string CharacterAxes(const TArgs& a, const aiScene& scene, TAxesHint& hint)
+{
+    const int stated = FormatAxes(a.input, scene, hint.up, hint.front, hint.upWhy, hint.frontWhy);
+    hint.upLevel = stated;
+    if (!a.up.empty()) {
+        if (!ParseAxis(a.up, hint.up)) return "--up takes x, y or z with an optional sign, not \"" + a.up + "\"";
+        hint.upLevel = 2;
+        hint.upWhy = "--up";
+    }
+    if (!a.front.empty()) {
+        if (!ParseAxis(a.front, hint.front))
+            return "--front takes x, y or z with an optional sign, not \"" + a.front + "\"";
+        hint.frontLevel = 2;
+        hint.frontWhy = "--front";
+    }
+    const double dot = hint.up.x * hint.front.x + hint.up.y * hint.front.y + hint.up.z * hint.front.z;
+    if (dot != 0 && !a.front.empty() && !a.up.empty())
+        return "up (" + AxisName(hint.up) + ") and front (" + AxisName(hint.front) + ") are the same axis";
+    return "";
+}
+
+void CharacterAdvice(const TArgs& a, const TCharacterReport& r)
+{
+    const double pace = r.stride / kCycleSeconds;
+    std::printf("travel taken out: that of \"%s\", the root of the skinned skeleton\n", r.root.c_str());
+    std::printf("stride: %.4g units a cycle, %.4g units/s at that pace; the character walks at %.4g units/s\n", r.stride,
+                pace, kWalkSpeed);
+    if (r.stride < -1e-3 * a.height) {
+        std::fprintf(stderr, "keldorin-import: warning: the walk goes backwards; --front %s turns the figure round\n",
+                     AxisName({-r.axes.front.x, -r.axes.front.y, -r.axes.front.z}).c_str());
+        return;
+    }
+    if (std::fabs(r.stride) < 1e-3 * a.height) {
+        std::printf("the clip walks on the spot: its feet will slide over the floor\n");
+        return;
+    }
+    if (std::fabs(pace / kWalkSpeed - 1) <= 0.1) return;
+    const double fit = a.height * kWalkSpeed / std::fabs(pace);
+    if (fit > kTallest)
+        std::printf("the feet will slide: the cycle is too slow for %.4g units/s at any size the program takes "
+                    "(%.4g to %.4g units; it would need %.4g): only a run fits\n",
+                    kWalkSpeed, kShortest, kTallest, fit);
+    else if (fit < kShortest)
+        std::printf("the feet will slide: the cycle is too fast for %.4g units/s at any size the program takes "
+                    "(%.4g to %.4g units; it would need %.4g)\n",
+                    kWalkSpeed, kShortest, kTallest, fit);
+    else
+        std::printf("the feet will slide; --height %.4g makes the stride fit the walking speed\n", fit);
+}
+
+// Reads the clips of --anim, which must move nodes of the character's skeleton.
+const aiScene* AnimationScene(const TArgs& a, const aiScene& scene, Assimp::Importer& importer, std::string& error)
+{
+    const aiScene* clips = ReadScene(importer, a.anim, true, error, true);
+    if (!clips) return nullptr;
+    if (clips->mNumAnimations == 0) {
+        error = a.anim + " holds no clip";
+        return nullptr;
+    }
+    unsigned matched = 0, channels = 0;
+    for (unsigned i = 0; i < clips->mNumAnimations; ++i)
+        for (unsigned c = 0; c < clips->mAnimations[i]->mNumChannels; ++c, ++channels)
+            if (scene.mRootNode->FindNode(clips->mAnimations[i]->mChannels[c]->mNodeName)) ++matched;
+    if (matched == 0) {
+        error = "the clips of " + a.anim + " move no node of this skeleton (" + std::to_string(channels) +
+                " channels, no name in common)";
+        return nullptr;
+    }
+    if (matched < channels)
+        std::fprintf(stderr, "keldorin-import: warning: %u of the %u channels of %s name no node of this skeleton\n",
+                     channels - matched, channels, a.anim.c_str());
+    return clips;
+}
+
 int Character(const TArgs& a, const TOutputPlan& plan, const aiScene& scene)
 {
     TCharacterOptions opt;
@@ -171,16 +259,26 @@ int Character(const TArgs& a, const TOutputPlan& plan, const aiScene& scene)
     opt.range = a.range;
     opt.rangeStart = a.t0;
     opt.rangeEnd = a.t1;
-    const std::string bad = Axes(a, scene, opt.up, opt.front);
+    opt.texture = a.texture;
+    opt.still = a.still;
+    std::string ext = std::filesystem::path(a.input).extension().string();
+    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    opt.vertexFormat = ext == ".md2" || ext == ".md3" || ext == ".mdc" || ext == ".mdl";
+    const std::string bad = CharacterAxes(a, scene, opt.axes);
     if (!bad.empty()) return Usage(bad);
+    std::string error;
+    Assimp::Importer animImporter;
+    if (!a.anim.empty()) {
+        opt.clips = AnimationScene(a, scene, animImporter, error);
+        if (!opt.clips) return Fail(a.anim, error);
+    }
     TTextureSet textures = Textures(a);
     TModel model{};
     TCharacterReport r;
-    std::string error;
     if (!ImportCharacter(scene, opt, textures, model, r, error)) return Fail(a.input, error);
     TImportRecord record = Record(a);
-    RecordText(record, "up", AxisName(opt.up));
-    RecordText(record, "front", AxisName(opt.front));
+    RecordText(record, "up", AxisName(r.axes.up));
+    RecordText(record, "front", AxisName(r.axes.front));
     RecordText(record, "clip", r.clipName.empty() ? "-" : r.clipName);
     RecordNumbers(record, "height", {opt.height});
     if (!WriteOutput(plan, "characteranimation.nft", model, true, textures, record, error)) return Fail(a.input, error);
@@ -188,8 +286,16 @@ int Character(const TArgs& a, const TOutputPlan& plan, const aiScene& scene)
     std::printf("%s -> %s/characteranimation.nft: %zu vertices, %zu faces, %d nodes and %d skin nodes, %zu textures\n",
                 a.input.c_str(), a.outDir.c_str(), model.verts.size(), model.faces.size(), r.boneNodes, r.skinNodes,
                 textures.images.size());
-    std::printf("up %s, front %s; %.6g units tall (scaled by %.6g)\n", AxisName(opt.up).c_str(),
-                AxisName(opt.front).c_str(), opt.height, r.scale);
+    std::printf("up %s (%s), front %s (%s), in the file's axes as the model library hands them over\n",
+                AxisName(r.axes.up).c_str(), r.axes.upWhy.c_str(), AxisName(r.axes.front).c_str(),
+                r.axes.frontWhy.c_str());
+    std::printf("turned: %.4g units across (x), %.4g front to back (y), %.4g tall (z); scaled by %.6g\n", r.extent[0],
+                r.extent[1], r.extent[2], r.scale);
+    if (r.extent[1] > 1.2 * r.extent[2] || r.extent[0] > 1.2 * r.extent[2])
+        std::fprintf(stderr, "keldorin-import: warning: the figure is longer than tall: right for a four-legged one; "
+                             "if it should stand upright, --up names the file's axis that points up (the longest of "
+                             "the extents above)\n");
+    for (const std::string& line : r.clips) std::printf("%s\n", line.c_str());
     if (r.clipIndex < 0) {
         std::printf("no clip: the character stands in its bind pose\n");
         return 0;
@@ -201,14 +307,7 @@ int Character(const TArgs& a, const TOutputPlan& plan, const aiScene& scene)
     }
     std::printf("clip %d of %d, \"%s\": %.4g s in the source, played in %.4g s (%.3g times as fast)\n", r.clipIndex,
                 r.clipCount, r.clipName.c_str(), r.sourceSeconds, kCycleSeconds, r.sourceSeconds / kCycleSeconds);
-    const double pace = r.stride / kCycleSeconds;
-    std::printf("stride: %.4g units a cycle, %.4g units/s at that pace; the character walks at %.4g units/s\n", r.stride,
-                pace, kWalkSpeed);
-    if (std::fabs(r.stride) < 1e-3 * a.height)
-        std::printf("the clip walks on the spot: its feet will slide over the floor\n");
-    else if (std::fabs(pace / kWalkSpeed - 1) > 0.1)
-        std::printf("the feet will slide; --height %.4g makes the stride fit the walking speed\n",
-                    a.height * kWalkSpeed / std::fabs(pace));
+    CharacterAdvice(a, r);
     return 0;
 }
 
@@ -239,6 +338,14 @@ int Convert(const TArgs& a, const TOutputPlan& plan)
 }
 
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizers a fault they stop ends the reading child with a status the guard
+// knows, so that it is reported like any other crash.
+extern "C" const char* __asan_default_options() { return "exitcode=87"; }
+extern "C" const char* __ubsan_default_options() { return "exitcode=87"; }
+static_assert(kGuardSanitizerStatus == 87, "the sanitizer options name the guard's status");
+#endif
 
 int main(int argc, char** argv)
 {

@@ -27,8 +27,9 @@ namespace {
 constexpr double kCharacterUnits = 14;
 constexpr double kShortPerson = 0.5, kTallPerson = 5;  // metres
 constexpr size_t kPartsShown = 6;
+constexpr size_t kOutliers = 3;    // at most this many parts are taken for helpers that set the extent
+constexpr double kOutlier = 4;     // so many times the size of the next part
 constexpr size_t kFloorsShown = 6;
-constexpr double kFloorShare = 0.05;  // floors smaller than this share of the largest get no advice
 
 int Fail(const std::string& input, const std::string& why)
 {
@@ -55,14 +56,24 @@ void PrintParts(const TRoomReport& r)
                     p.dropped ? " (dropped)" : "");
     }
     if (r.parts.size() > kPartsShown) std::printf("  and %zu smaller parts\n", r.parts.size() - kPartsShown);
-    if (r.parts.size() > 1) {
-        const TDVec& a = r.parts[0].size;
-        const TDVec& b = r.parts[1].size;
-        const double big = std::max({a.x, a.y, a.z}), next = std::max({b.x, b.y, b.z});
-        if (!r.parts[0].dropped && big > 4 * next)
-            std::printf("warning: \"%s\" is %.3g times the size of any other part and sets the room's extent; "
-                        "--drop \"%s\" leaves it out\n",
-                        r.parts[0].name.c_str(), big / std::max(next, 1e-300), r.parts[0].name.c_str());
+    // A few parts far larger than all the rest (a light's cones, a sky, a far helper) set
+    // the room's extent: the first step of more than kOutlier between neighbours in size.
+    std::vector<const TRoomPart*> kept;
+    for (const TRoomPart& p : r.parts)
+        if (!p.dropped) kept.push_back(&p);
+    auto extent = [](const TRoomPart* p) { return std::max({p->size.x, p->size.y, p->size.z}); };
+    for (size_t i = 0; i + 1 < kept.size() && i < kOutliers; ++i) {
+        if (!(extent(kept[i]) > kOutlier * extent(kept[i + 1]))) continue;
+        std::string names, drops;
+        for (size_t k = 0; k <= i; ++k) {
+            names += (k ? ", \"" : "\"") + kept[k]->name + "\"";
+            drops += (k ? " --drop \"" : "--drop \"") + kept[k]->name + "\"";
+        }
+        std::printf("warning: %s %s %.3g times the size of any other part and set%s the room's extent; %s leaves %s "
+                    "out\n",
+                    names.c_str(), i ? "are" : "is", extent(kept[i]) / std::max(extent(kept[i + 1]), 1e-300),
+                    i ? "" : "s", drops.c_str(), i ? "them" : "it");
+        break;
     }
 }
 
@@ -85,16 +96,23 @@ void PrintScale(const TRoomReport& r)
 
 void PrintStart(const TRoomReport& r)
 {
+    std::string offer;
+    if (r.hasSuggestion) {
+        char text[200];
+        std::snprintf(text, sizeof text, " (--start %.6g %.6g %.6g is on the room's lowest floor)", Tidy(r.suggestion.x),
+                      Tidy(r.suggestion.y), Tidy(r.suggestion.z));
+        offer = text;
+    }
     std::printf("start: the file's point (%.6g, %.6g, %.6g) is at (0, 0, 0)%s", r.start.x, r.start.y, r.start.z,
                 r.startFound ? ", on the floor --fit found under the plan's middle" : "");
     if (r.floorUnderStart)
         std::printf("; it lies %.4g above the room's lowest upward face\n", Tidy(r.aboveLowestFloor));
     else
-        std::printf("; no face looks up under it\n");
+        std::printf("; no face looks up under it%s\n", offer.c_str());
     if (r.below)
         std::printf("warning: the start stands on a face that has faces below it, down to z = %.4g (a roof, a table or "
-                    "an upper storey?); --start X Y Z puts the start where you mean it\n",
-                    r.belowZ);
+                    "an upper storey?); --start X Y Z puts the start where you mean it%s\n",
+                    r.belowZ, offer.c_str());
 }
 
 void PrintLevels(const TModel& m, bool guides)
@@ -167,6 +185,7 @@ bool RoomOption(int argc, char** argv, int& i, TRoomArgs& a, std::string& why)
         o.drop.push_back(v);
     } else if (w == "--level") {
         if (!next(v) || !Number(v, o.level)) why = "--level needs a height";
+        if (o.hasLevel) why = "--level is given once: the guides place one level";
         o.hasLevel = true;
     } else {
         return false;
@@ -200,7 +219,9 @@ int RoomConvert(const TRoomArgs& a, const std::string& input, const std::string&
     std::printf("%s -> %s/model.nft: %zu vertices, %zu faces, %zu textures; up %s\n", input.c_str(), outDir.c_str(),
                 model.verts.size(), model.faces.size(), textures.images.size(), AxisName(a.opt.up).c_str());
     PrintParts(r);
-    if (r.doubled > 0)
+    if (r.doubled > 0 && r.doubledByFile == 0)
+        std::printf("two-sided: %zu faces doubled, written both ways (by --two-sided)\n", r.doubled);
+    else if (r.doubled > 0)
         std::printf("two-sided: %zu faces doubled, written both ways (%zu marked two-sided in the file%s)\n", r.doubled,
                     r.doubledByFile, a.opt.twoSided ? ", the rest by --two-sided" : "");
     else

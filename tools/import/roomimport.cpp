@@ -9,12 +9,11 @@
 #include "tools/import/axes.h"
 #include "tools/import/colourtex.h"
 #include "tools/import/meshfaces.h"
+#include "tools/import/roomstart.h"
 #include "tools/import/roomwalk.h"
 #include "tools/import/scenepose.h"
 
 namespace {
-
-constexpr double kFitHalf = 148;  // what --fit aims for, inside the captured ±150
 
 struct TPlaced {
     const aiMesh* mesh;
@@ -108,28 +107,29 @@ void ColourFaces(TModel& model, size_t first, TTextureSet& textures, const aiSce
     }
 }
 
-// The upward face under (x, y) with the lowest height there, as its triangle's plan box.
-bool FloorFaceBox(const TModel& model, float x, float y, float& z, float lo[2], float hi[2])
+// The part's vertices turned (in double as well) and its faces, doubled where two-sided and
+// coloured where its material is only a colour.
+void AppendPart(const aiScene& scene, const TPlaced& pm, bool allTwoSided, TTextureSet& textures, TModel& model,
+                std::vector<TDVec>& turned, TRoomReport& report)
 {
-    bool found = false;
-    for (const TPoligon& p : model.faces)
-        for (int j = 1; j + 1 < p.count; ++j) {
-            TModel one;
-            one.verts = {model.verts[p.vertIdx[0]], model.verts[p.vertIdx[j]], model.verts[p.vertIdx[j + 1]]};
-            TPoligon t{};
-            t.count = 3;
-            t.vertIdx[0] = 0, t.vertIdx[1] = 1, t.vertIdx[2] = 2;
-            one.faces = {t};
-            float h;
-            if (!FloorUnder(one, x, y, h) || (found && h >= z)) continue;
-            found = true;
-            z = h;
-            lo[0] = std::min({one.verts[0].x, one.verts[1].x, one.verts[2].x});
-            lo[1] = std::min({one.verts[0].y, one.verts[1].y, one.verts[2].y});
-            hi[0] = std::max({one.verts[0].x, one.verts[1].x, one.verts[2].x});
-            hi[1] = std::max({one.verts[0].y, one.verts[1].y, one.verts[2].y});
-        }
-    return found;
+    const int base = static_cast<int>(model.verts.size());
+    for (unsigned v = 0; v < pm.mesh->mNumVertices; ++v) {
+        const TDVec p = Apply(pm.place, ToD(pm.mesh->mVertices[v]));
+        turned.push_back(p);
+        model.verts.push_back({static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z), {}});
+    }
+    const size_t first = model.faces.size();
+    const std::string tex = pm.mesh->mMaterialIndex < scene.mNumMaterials
+                                ? MaterialTexture(textures, scene, *scene.mMaterials[pm.mesh->mMaterialIndex])
+                                : "NOTEXTURE";
+    AppendFaces(model, *pm.mesh, base, pm.place, tex);
+    ColourFaces(model, first, textures, scene, *pm.mesh);
+    const bool marked = TwoSided(scene, *pm.mesh);
+    if (allTwoSided || marked) {
+        const size_t n = DoubleFaces(model, first);
+        report.doubled += n;
+        if (marked) report.doubledByFile += n;
+    }
 }
 
 }  // namespace
@@ -200,7 +200,9 @@ bool ImportRoom(const aiScene& scene, const TRoomOptions& opt, TTextureSet& text
     const std::vector<TPlaced> placed = PlaceParts(scene, turn, opt.drop, report, matched);
     for (const std::string& d : opt.drop)
         if (!matched.count(d)) {
-            error = "--drop " + d + ": no part of the file has that name (the parts are listed without --drop)";
+            error = "--drop " + d + ": no part of the file has that name; the parts are";
+            for (size_t i = 0; i < report.parts.size() && i < 8; ++i) error += (i ? ", \"" : " \"") + report.parts[i].name + "\"";
+            if (report.parts.size() > 8) error += " and " + std::to_string(report.parts.size() - 8) + " more";
             return false;
         }
     std::stable_sort(report.parts.begin(), report.parts.end(), [](const TRoomPart& a, const TRoomPart& b) {
@@ -209,28 +211,9 @@ bool ImportRoom(const aiScene& scene, const TRoomOptions& opt, TTextureSet& text
 
     // Positions turned first (kept in double for the final placement); faces cut there.
     std::vector<TDVec> turned;
-    for (const TPlaced& pm : placed) {
-        const int base = static_cast<int>(model.verts.size());
-        for (unsigned v = 0; v < pm.mesh->mNumVertices; ++v) {
-            const TDVec p = Apply(pm.place, ToD(pm.mesh->mVertices[v]));
-            turned.push_back(p);
-            model.verts.push_back({static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z), {}});
-        }
-        const size_t first = model.faces.size();
-        const std::string tex = pm.mesh->mMaterialIndex < scene.mNumMaterials
-                                    ? MaterialTexture(textures, scene, *scene.mMaterials[pm.mesh->mMaterialIndex])
-                                    : "NOTEXTURE";
-        AppendFaces(model, *pm.mesh, base, pm.place, tex);
-        ColourFaces(model, first, textures, scene, *pm.mesh);
-        const bool marked = TwoSided(scene, *pm.mesh);
-        if (opt.twoSided || marked) {
-            const size_t n = DoubleFaces(model, first);
-            report.doubled += n;
-            if (marked) report.doubledByFile += n;
-        }
-    }
+    for (const TPlaced& pm : placed) AppendPart(scene, pm, opt.twoSided, textures, model, turned, report);
     if (model.verts.empty()) {
-        error = "no node of the file places a mesh";
+        error = placed.size() < report.parts.size() ? "--drop leaves nothing of the file" : "no node of the file places a mesh";
         return false;
     }
     if (model.faces.empty()) {
@@ -240,83 +223,35 @@ bool ImportRoom(const aiScene& scene, const TRoomOptions& opt, TTextureSet& text
     for (const auto& [source, name] : textures.bySource)
         if (source.rfind("colour:", 0) == 0) report.colourTextures.push_back(name);
 
-    // Where the start is, in the turned file: given, or the floor under the plan's middle.
-    double lo[3], hi[3];
-    FaceBounds(model, lo, hi);
+    // The start in the turned file, the scale, and the room placed so that the start is at 0.
     TDVec start = Apply(turn, opt.start);
     if (!opt.hasStart && opt.fit) {
-        start = {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, lo[2]};
-        float floor;
-        if (FloorUnder(model, static_cast<float>(start.x), static_cast<float>(start.y), floor)) start.z = floor;
+        start = FloorStart(model);
         report.startFound = true;
     }
-    const bool placedStart = opt.hasStart || opt.fit;
-
-    // The scale.
-    report.metresPerUnit = MetresPer(opt.units);
     double s = opt.scale;
-    if (!opt.units.empty()) {
-        s = kUnitsPerMetre * report.metresPerUnit;
-    } else if (opt.fit) {
-        double reach = 0;
-        for (const TPoligon& p : model.faces)
-            for (int j = 0; j < p.count; ++j) {
-                const TDVec& v = turned[p.vertIdx[j]];
-                reach = std::max({reach, std::fabs(v.x - start.x), std::fabs(v.y - start.y)});
-            }
-        if (!(reach > 0)) {
-            error = "the scene has no horizontal extent to fit";
-            return false;
-        }
-        s = kFitHalf / reach;
-    }
+    if (!opt.units.empty()) s = kUnitsPerMetre * MetresPer(opt.units);
+    else if (opt.fit && !FitScale(model, turned, start, s, error)) return false;
     report.scale = s;
-    const TDVec shift = placedStart ? TDVec{-s * start.x, -s * start.y, -s * start.z} : TDVec{0, 0, 0};
-    for (size_t i = 0; i < turned.size(); ++i) {
-        const TDVec& p = turned[i];
-        model.verts[i] = {static_cast<float>(s * p.x + shift.x), static_cast<float>(s * p.y + shift.y),
-                          static_cast<float>(s * p.z + shift.z), {}};
-        if (!std::isfinite(model.verts[i].x) || !std::isfinite(model.verts[i].y) || !std::isfinite(model.verts[i].z)) {
-            error = "vertex " + std::to_string(i) + " lies beyond what a 32-bit float holds at this scale";
-            return false;
-        }
-    }
-    report.start = placedStart ? Apply(Inverse(turn), start) : TDVec{0, 0, 0};
+    const bool moved = opt.hasStart || opt.fit;
+    const TDVec shift = moved ? TDVec{-s * start.x, -s * start.y, -s * start.z} : TDVec{0, 0, 0};
+    if (!PlaceVertices(turned, s, shift, model, error)) return false;
+    report.start = moved ? Apply(Inverse(turn), start) : TDVec{0, 0, 0};
 
-    // The start's floor over the room's lowest floor, and faces below it where it stands.
-    float floorZ = 0, boxLo[2], boxHi[2];
-    report.floorUnderStart = FloorFaceBox(model, 0, 0, floorZ, boxLo, boxHi);
-    const std::vector<TFloor> floors = Floors(model);
-    float lowest = 1e30f;
-    for (const TFloor& f : floors) lowest = std::min(lowest, f.z);
-    report.aboveLowestFloor = floors.empty() ? 0 : -lowest;
-    if (report.floorUnderStart) {
-        const float eps = 1e-5f * static_cast<float>(std::max({hi[0] - lo[0], hi[1] - lo[1], 1.0}) * s);
-        for (const TPoligon& p : model.faces)
-            for (int j = 0; j < p.count; ++j) {
-                const TVert& v = model.verts[p.vertIdx[j]];
-                if (v.z < floorZ - kWalkStep && v.x >= boxLo[0] - eps && v.x <= boxHi[0] + eps &&
-                    v.y >= boxLo[1] - eps && v.y <= boxHi[1] + eps && (!report.below || v.z < report.belowZ))
-                    report.below = true, report.belowZ = v.z;
-            }
+    CheckStart(model, report);
+    TDVec offer;
+    // Offered only where it is lower than the start's own floor (a house of walls and a roof
+    // has no better floor than its roof).
+    if ((report.below || !report.floorUnderStart) && LowestFloorPoint(model, offer) &&
+        (!report.floorUnderStart || offer.z < -kWalkStep)) {
+        report.hasSuggestion = true;
+        report.suggestion = Apply(Inverse(turn), {(offer.x - shift.x) / s, (offer.y - shift.y) / s, (offer.z - shift.z) / s});
     }
-
     if (opt.hasLevel) {
-        double ylo = model.verts[0].y, yhi = ylo, xlo = model.verts[0].x, xhi = xlo, zlo = model.verts[0].z, zhi = zlo;
-        for (const TVert& v : model.verts) {
-            ylo = std::min<double>(ylo, v.y), yhi = std::max<double>(yhi, v.y);
-            xlo = std::min<double>(xlo, v.x), xhi = std::max<double>(xhi, v.x);
-            zlo = std::min<double>(zlo, v.z), zhi = std::max<double>(zhi, v.z);
-        }
-        double glo = ylo, ghi = yhi;
-        if (!GuideRange(opt.level, glo, ghi)) {
+        if (!AddLevelGuides(model, opt.level)) {
             error = "--level needs a finite height";
             return false;
         }
-        // Inside the room's x and z, so that only its y range grows.
-        const float gx = static_cast<float>(std::clamp(0.0, xlo, xhi)), gz = static_cast<float>(std::clamp(0.0, zlo, zhi));
-        model.verts.push_back({gx, static_cast<float>(glo), gz, {}});
-        model.verts.push_back({gx, static_cast<float>(ghi), gz, {}});
         report.guides = true;
     }
     return true;

@@ -70,6 +70,8 @@ struct TRoomReport {
     double aboveLowestFloor = 0;    // the start's height over the room's lowest upward face, ours
     bool below = false;             // faces lie more than a step below the start, under the face it is on
     float belowZ = 0;               // the lowest of them, ours
+    bool hasSuggestion = false;     // a start on the room's lowest floor, for the warnings
+    TDVec suggestion{0, 0, 0};      // in the file's coordinates
     std::vector<std::string> colourTextures;  // textures made of a material's colour
     bool guides = false;            // level-guide vertices were added
 };

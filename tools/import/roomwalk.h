@@ -27,6 +27,7 @@
 constexpr float kWalkProbe = 7;     // half the height of our 14-unit character
 constexpr float kWalkStep = 5;      // what ground following steps over
 constexpr float kFloorGap = 0.5f;   // upward faces this close in height are one floor
+constexpr double kFloorShare = 0.05;  // a floor smaller than this share of the largest is a sliver (a wall's top)
 constexpr int kLevelCount = 10;
 
 struct TFloor {

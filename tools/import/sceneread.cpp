@@ -89,7 +89,8 @@ int MendDurations(aiScene& scene)
     return mended;
 }
 
-const aiScene* ReadScene(Assimp::Importer& importer, const std::string& path, bool character, std::string& error)
+const aiScene* ReadScene(Assimp::Importer& importer, const std::string& path, bool character, std::string& error,
+                         bool clipsOnly)
 {
     ListenToLibrary();
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
@@ -123,7 +124,7 @@ const aiScene* ReadScene(Assimp::Importer& importer, const std::string& path, bo
     } else {
         PrintLibraryNotes("");
     }
-    if (!scene->mRootNode || scene->mNumMeshes == 0) {
+    if (!scene->mRootNode || (scene->mNumMeshes == 0 && !clipsOnly)) {
         error = "it holds no meshes";
         return nullptr;
     }

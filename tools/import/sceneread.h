@@ -21,7 +21,9 @@
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 
-const aiScene* ReadScene(Assimp::Importer& importer, const std::string& path, bool character, std::string& error);
+// clipsOnly: a file of animation alone (--anim) may hold no mesh.
+const aiScene* ReadScene(Assimp::Importer& importer, const std::string& path, bool character, std::string& error,
+                         bool clipsOnly = false);
 
 // Lengthens every clip whose duration ends before one of its keys; returns how many.
 int MendDurations(aiScene& scene);

@@ -8,8 +8,6 @@
 // character's height (7 for a 14-unit character). The pictures are made in a folder beside
 // OUTDIR and moved into it at the end: a refusal or a failed write leaves OUTDIR as it was,
 // and every write is checked (exit status 1 when one fails).
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -103,12 +101,6 @@ int main(int argc, char** argv) {
     }
     if (!OffscreenGLInit(640, 480)) return 1;
 
-    // The game's render state for the capture: depth test less-or-equal, culling off.
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
-    glClearDepth(1.0);
-    glMatrixMode(GL_MODELVIEW);
     TModel room{};
     LoadMesh(args[0] + "/", "model.nft", room);
     CaptureRoom(room);

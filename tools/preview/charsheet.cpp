@@ -13,6 +13,7 @@
 #include "game/gameobj.h"
 #include "model/meshreader.h"
 #include "model/skelreader.h"
+#include "model/view.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "collide/heightfield.h"
 #include "game/camera.h"
 #include "model/meshreader.h"
+#include "model/view.h"
 
 namespace {
 

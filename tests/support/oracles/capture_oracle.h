@@ -5,6 +5,6 @@
 
 struct TModel;
 
-// The layers of the room between the levels CaptureRoom takes for it. Needs what
-// CaptureRoom needs; leaves texture and lighting as the last face drew them.
+// The layers of the room between the levels CaptureRoom takes for it, through CaptureSteps,
+// which sets the state the pictures need and puts back the caller's.
 void CaptureRoomImmediate(const TModel& room);

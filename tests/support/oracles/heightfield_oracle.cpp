@@ -20,16 +20,19 @@ float WallDepth() {
 const float kWallDepth = WallDepth();
 
 // The grid index of a world coordinate along one axis, rounded halves to even; false off
-// the grid (and for NaN).
+// the grid (and for NaN). Rounded by adding and taking away 1.5 x 2^52, as the program
+// does, rather than by a library call, so that the benchmark times the two searches alike.
 bool GridIndex(double along, int32_t& index) {
-    const double r = std::rint((along / 300 + 1) * 767 / 2);
+    const double v = (along / 300 + 1) * 767 / 2;
+    if (!(v >= -1.0 && v <= kGridSize)) return false;
+    const double r = (v + 6755399441055744.0) - 6755399441055744.0;
     if (!(r >= 0 && r <= kGridSize - 1)) return false;
     index = static_cast<int32_t>(r);
     return true;
 }
 
-// One pass: every active cell over a sample more than 5 height units from the point's own
-// pushes the point, in the kernel's order. A run without such a sample is passed over
+// One pass: every active cell (as the kernel's runs list them) over a sample more than 5
+// height units from the point's own pushes the point, in the kernel's order. A run without such a sample is passed over
 // without a branch per cell, as the program's search does, so that the two are timed alike.
 bool PushOut(const TPushKernel& kernel, const float* depth, int32_t row, int32_t col, float own, float& x, float& y) {
     bool pushed = false;
@@ -45,8 +48,8 @@ bool PushOut(const TPushKernel& kernel, const float* depth, int32_t row, int32_t
         for (int32_t c = first; c <= last; ++c) wall |= std::fabs(line[c] - own) > kWallDepth;
         if (!wall) continue;
         for (int32_t c = first; c <= last; ++c) {
+            if (!(std::fabs(line[c] - own) > kWallDepth)) continue;
             const TPushCell& cell = kernel.cells[run.kernelRow][c - shift];
-            if (!(std::fabs(line[c] - own) > kWallDepth) || !cell.active) continue;
             x = static_cast<float>(x - static_cast<double>(cell.dx) / 40);
             y = static_cast<float>(y + static_cast<double>(cell.dy) / 40);
             pushed = true;
@@ -61,12 +64,19 @@ void CollideHeightFieldPassByPass(const TPushKernel& kernel, float& x, float& gr
                                   float probeHeight) {
     z = static_cast<float>(z + (static_cast<double>(groundZ) - z) * (CollisionFrameTime * 0.01));
     CollidePasses = 0;
+    // PickLayer of the same probe is the same layer: asked again only when the probe moves,
+    // as the program asks it, for the same reason as above.
+    float lastProbe = NAN;
+    int32_t layerIndex = 0;
     bool pushed = true;
     while (pushed && CollidePasses < kMaxPasses) {
         int32_t row, col;
         if (!GridIndex(-2.0 * x, row) || !GridIndex(2.0 * y, col)) break;
         ++CollidePasses;
-        const THeightLayer& layer = HeightLayers[PickLayer(groundZ + probeHeight)];
+        const float probe = groundZ + probeHeight;
+        if (!(probe == lastProbe)) layerIndex = PickLayer(probe);
+        lastProbe = probe;
+        const THeightLayer& layer = HeightLayers[layerIndex];
         const float own = layer.depth[row * kGridSize + col];
         groundZ = static_cast<float>(layer.level - static_cast<double>(own) * 999);
         pushed = PushOut(kernel, layer.depth, row, col, own, x, y);
