@@ -449,6 +449,24 @@ TEST_F(CheckerTest, SoundFixturesPass) {
     run = RunCheck((dir / "walled" / "model.nft").string() + " --room");
     EXPECT_EQ(run.status, 0) << run.output;
 
+    // The outward box again, written both ways as --two-sided writes it: the inner side is seen.
+    TNft doubled;
+    doubled.Flat(-15, 15, -15, 15, 0);
+    doubled.Sides(-15, 15, -15, 15, 0, 30);
+    doubled.InwardSides(-15, 15, -15, 15, 0, 30);
+    doubled.Write(dir / "doubled.nft");
+    run = RunCheck((dir / "doubled.nft").string() + " --room");
+    EXPECT_EQ(run.status, 0) << run.output;
+
+    // A thick outer wall standing on the floor's edge, the floor under its inner half: the
+    // walker is stopped where the floor ends, within the wall.
+    TNft edge;
+    Floor(edge);
+    edge.Sides(19, 21, -100, 100, 0, 30);
+    edge.Write(dir / "edge.nft");
+    run = RunCheck((dir / "edge.nft").string() + " --room");
+    EXPECT_EQ(run.status, 0) << run.output;
+
     // A floor modelled from below, its face looking down: the capture sees it, the walker stands
     // on it; it is not a ceiling over the start.
     TNft under;

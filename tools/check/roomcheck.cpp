@@ -245,27 +245,32 @@ void Shell(TCheckedFile& f, const std::vector<TFaceGeom>& faces) {
     const TFaceGeom* example = nullptr;
     for (int a = 0; a < 72; ++a) {
         const double dx = std::cos(a * 3.14159265358979 / 36), dy = std::sin(a * 3.14159265358979 / 36);
-        double best = 1e30;
-        const TFaceGeom* nearest = nullptr;
+        // Every wall the ray meets, by distance; what is seen is the nearest, and of faces lying
+        // on one another (a wall written both ways) the one that turns its front to the start.
+        std::vector<std::pair<double, const TFaceGeom*>> met;
         for (const TFaceGeom& g : faces) {
             if (Horizontal(g)) continue;
             const double denom = g.wind.x * dx + g.wind.y * dy;
             if (std::fabs(denom) < 1e-9 * Length(g.wind)) continue;
             const TV3& o = g.p[0];
             const double t = (g.wind.x * (o.x) + g.wind.y * (o.y) + g.wind.z * (o.z - eyeZ)) / denom;
-            if (t <= 0.01 || t >= best) continue;
-            const TV3 hit{t * dx, t * dy, eyeZ};
-            if (!Inside(g, hit)) continue;
-            best = t;
-            nearest = &g;
+            if (t <= 0.01 || !Inside(g, TV3{t * dx, t * dy, eyeZ})) continue;
+            met.push_back({t, &g});
         }
-        if (!nearest) continue;
+        if (met.empty()) continue;
+        const double nearest = std::min_element(met.begin(), met.end())->first;
+        bool front = false;
+        const TFaceGeom* back = nullptr;
+        for (const auto& [t, g] : met) {
+            if (t > nearest + 0.01) continue;
+            // The ray runs along (dx, dy): a face whose winding normal points along it shows its back.
+            if (g->wind.x * dx + g->wind.y * dy < 0) front = true;
+            else back = g;
+        }
         ++hits;
-        // The ray runs along (dx, dy): a face whose winding normal points along it shows its back.
-        if (nearest->wind.x * dx + nearest->wind.y * dy > 0) {
-            ++away;
-            if (!example) example = nearest;
-        }
+        if (front) continue;
+        ++away;
+        if (!example) example = back;
     }
     if (hits < 18 || away * 4 < hits * 3) return;
     Report(f, example ? f.faceLine[example->face] : 0,
@@ -321,15 +326,20 @@ void HiddenWalls(TCheckedFile& f, const std::vector<TFaceGeom>& faces) {
                 if (std::hypot(p.x - q.x, p.y - q.y) > far) { far = std::hypot(p.x - q.x, p.y - q.y); a = p; b = q; }
         for (double t : {0.25, 0.5, 0.75}) {
             const double mx = a.x + t * (b.x - a.x), my = a.y + t * (b.y - a.y);
+            // Behind it as far as the push-out reaches (3.1 units): a floor that stops within
+            // that, as under the inner half of a thick outer wall, stops the walker anyway.
             const double ox = mx + 0.8 * nx, oy = my + 0.8 * ny, ix = mx - 0.2 * nx, iy = my - 0.2 * ny;
+            const double fx = mx - 3.2 * nx, fy = my - 3.2 * ny;
             THit base = Highest(faces, ox, oy, wall.minZ + 0.5, wall.minZ - 0.5);
             if (!base.found || wall.maxZ - base.z <= kStep || !Walkable(*base.face)) continue;
             const int32_t k = LayerFor(base.z + 1);
             const double eye = HeightLayers[k].level;
             THit out = Highest(faces, ox, oy, eye - 1, eye - 1000);
             THit in = Highest(faces, ix, iy, eye - 1, eye - 1000);
+            THit deep = Highest(faces, fx, fy, eye - 1, eye - 1000);
             // Hidden only where the layer sees the very floor it stands on, in front and behind.
-            if (!out.found || !in.found || std::fabs(out.z - base.z) > kStep || std::fabs(in.z - base.z) > kStep)
+            if (!out.found || !in.found || !deep.found || std::fabs(out.z - base.z) > kStep ||
+                std::fabs(in.z - base.z) > kStep || std::fabs(deep.z - base.z) > kStep)
                 continue;
             Report(f, f.faceLine[wall.face],
                    "a wall " + Num(wall.maxZ - base.z) + " high on the floor at z = " + Num(base.z) + " near " +
