@@ -352,6 +352,36 @@ TEST_P(CafeLeftBehind, TheCameraIsBroughtBackToThePlayer) {
     EXPECT_EQ(CameraCaughtUp, caughtBefore + 1);
 }
 
+// The same reached by walking: backwards up the steps onto the stage, along it to the west
+// and back east past the steps, then forwards down them and on: the camera, behind the player
+// on the stage, is held there by the stage's edge, 71 units from the player once it stands.
+TEST_F(CafeCamera, AfterBackingOntoTheStageTheCameraComesOff) {
+    StandWithCameraBehind(0, -60, 1, 90);
+    const int32_t caughtBefore = CameraCaughtUp;
+    struct TStretch {
+        int key, ms;
+    };
+    const TStretch walk[] = {{kDown, 2500}, {kLeft, 409}, {kUp, 1500}, {kRight, 818},
+                             {kUp, 1300},   {kLeft, 409}, {kUp, 3000}};
+    for (const TStretch& stretch : walk) {
+        ReleaseAll();
+        keys[stretch.key] = 1;
+        for (int t = 0; t < stretch.ms; t += 16) Step(16);
+    }
+    ReleaseAll();
+    ASSERT_LT(playerObj.groundZ, 2.0f) << "the walk did not end on the floor: " << StateLine(0);
+    // Brought back while the player walked on, or within 2.4 s of standing.
+    for (int t = 0; t < 2400 && FromWanted() > 30.0f; t += 16) Step(16);
+    ASSERT_LT(FromWanted(), 30.0f) << "the camera stays behind: " << StateLine(0);
+    EXPECT_GT(CameraCaughtUp, caughtBefore);
+    for (int t = 0; t < 5000; t += 16) {
+        Step(16);
+        ASSERT_TRUE(WithinWalls(cameraEye.x, cameraEye.y) && SurfaceBelow(cameraEye.x, cameraEye.y))
+            << "the camera left the room: " << StateLine(t);
+    }
+    EXPECT_LT(FromWanted(), 1.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cafe, CafeLeftBehind,
     testing::Values(

@@ -15,8 +15,7 @@ volatile float huge = 1e30f;
 
 }  // namespace
 
-TEST(FloatSemanticsTest, SumIsRoundedBeforeItIsUsedAgain)
-{
+TEST(FloatSemanticsTest, SumIsRoundedBeforeItIsUsedAgain) {
     // 2^24 + 1 is not a float; rounded it is 2^24 again, so the difference is 0. With excess
     // precision the 1 survives in the register.
     const float a = big;
@@ -24,8 +23,7 @@ TEST(FloatSemanticsTest, SumIsRoundedBeforeItIsUsedAgain)
     EXPECT_EQ(0.0f, sum - a);
 }
 
-TEST(FloatSemanticsTest, ProductOverflowsToInfinityAtOnce)
-{
+TEST(FloatSemanticsTest, ProductOverflowsToInfinityAtOnce) {
     // 1e60 is beyond the float range: infinity, which stays infinite after the division.
     const float h = huge;
     const float product = h * h;

@@ -25,41 +25,35 @@ namespace {
 
 uint32_t seed = 12345u;
 
-uint32_t Next()
-{
+uint32_t Next() {
     seed = seed * 1664525u + 1013904223u;
     return seed >> 8;  // 24 bits
 }
 
 // A float in [lo, hi) made exactly from 24 random bits.
-float Uniform(float lo, float hi)
-{
+float Uniform(float lo, float hi) {
     const float unit = static_cast<float>(Next()) / 16777216.0f;
     return lo + (hi - lo) * unit;
 }
 
-void Put(const char* label, int index, float value)
-{
+void Put(const char* label, int index, float value) {
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     std::printf("%s %d %08" PRIX32 "\n", label, index, bits);
 }
 
-void PutQuat(const char* label, int index, const TQuat& q)
-{
+void PutQuat(const char* label, int index, const TQuat& q) {
     Put(label, index * 4, q.x);
     Put(label, index * 4 + 1, q.y);
     Put(label, index * 4 + 2, q.z);
     Put(label, index * 4 + 3, q.w);
 }
 
-void PutMatrix(const char* label, int index, const TMatrix4& m)
-{
+void PutMatrix(const char* label, int index, const TMatrix4& m) {
     for (int e : {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14}) Put(label, index * 16 + e, m[e]);
 }
 
-void Transforms()
-{
+void Transforms() {
     for (int i = 0; i < 500; ++i) {
         const TVec3 a = {Uniform(-4, 4), Uniform(-4, 4), Uniform(-4, 4)};
         const TVec3 b = {Uniform(-4, 4), Uniform(-4, 4), Uniform(-4, 4)};
@@ -88,8 +82,7 @@ void Transforms()
 
 // The player on a character of 110 nodes and 3,949 weights, over frames of all lengths:
 // every node's pose and both of its matrices, whole, and every drawn vertex.
-void SkinnedPoses()
-{
+void SkinnedPoses() {
     TModel character = BuildLargeCharacter();
     int shown = 0;
     for (int call = 0; call < 48; ++call) {
@@ -118,8 +111,7 @@ void SkinnedPoses()
     }
 }
 
-void Conversions()
-{
+void Conversions() {
     DecimalSeparator = '.';
     for (int i = 0; i < 2000; ++i) {
         char text[64];
@@ -132,8 +124,7 @@ void Conversions()
     }
 }
 
-void Kernel()
-{
+void Kernel() {
     static TPushKernel kernel;
     BuildPushKernel(kernel, 16);
     for (int r = 0; r < kKernelSize; ++r)
@@ -148,8 +139,7 @@ void Kernel()
         }
 }
 
-void Circles()
-{
+void Circles() {
     for (int i = 0; i < 1000; ++i) {
         TVec2 a = {Uniform(-10, 10), Uniform(-10, 10)};
         TVec2 b = {Uniform(-10, 10), Uniform(-10, 10)};
@@ -163,8 +153,7 @@ void Circles()
 }
 
 // A floor at two heights with a raised block and a wall, the same in every layer.
-void GroundFollowing()
-{
+void GroundFollowing() {
     for (int layer = 0; layer < kLayerCount; ++layer) {
         THeightLayer& l = HeightLayers[layer];
         l.level = 10.0f + 10.0f * static_cast<float>(layer);
@@ -194,8 +183,7 @@ void GroundFollowing()
 
 // Many passes of push steps taken at once where they shift by a fixed amount, and one by
 // one where they do not: both must land on the same floats on both systems.
-void StepShifts()
-{
+void StepShifts() {
     for (int i = 0; i < 1000; ++i) {
         const float v = Uniform(-160, 160);
         double steps[8];
@@ -217,8 +205,7 @@ void StepShifts()
 
 }  // namespace
 
-int main()
-{
+int main() {
     Transforms();
     Conversions();
     Kernel();

@@ -175,6 +175,9 @@ const TWalkCase kWalks[] = {
       "warning: the level at 19.96 that serves the floor at 0.00 also sees the surface at 15.00 over it (a ceiling or a "
       "gallery), which the walker takes for ground; --level 12 puts a level between"},
      {"note:"}, 20, 8, {0, 0, 0}, 14 / 1.8, 16, 0, false},
+    {"LowCeilingTwoLevels", LowHall, "gltf2", "gltf", "--units m --fit --level 12 --level 60",
+     {"with the two level guides", "at 12.00: floor at 0.00", "at 60.00:"}, {"warning:", "note:"}, 20, 8, {0, 0, 0},
+     14 / 1.8, 1, 15 * kPerMetre - 2, false},
     {"LowCeilingLevelGuides", LowHall, "gltf2", "gltf", "--units m --fit --level 12",
      {"with the two level guides", "at 12.00: floor at 0.00"}, {"warning:", "note:"}, 20, 8, {0, 0, 0}, 14 / 1.8, 1,
      15 * kPerMetre - 2, false},
@@ -455,6 +458,27 @@ TEST(LevelGuides, PutOneOfTheTenLevelsAtTheHeightAsked)
     }
     double lo = 0, hi = 1;
     EXPECT_FALSE(GuideRange(std::nan(""), lo, hi));
+
+    // Two levels, a storey each: both lie on levels, the room inside the range; too close
+    // together for the room's range is refused.
+    struct TPair {
+        double lo, hi, a, b;
+        bool can = true;
+    };
+    const TPair pairs[] = {{-116.7, 116.7, 12, 64}, {-116.7, 116.7, 12, 38, false}, {-23.3, 23.3, 9, 33}, {-10, 10, 40, -20}, {-10, 10, 12, 12},
+                           {-116.7, 116.7, 12, 14, false}, {0, 0, 5, 6}};
+    for (const TPair& c : pairs) {
+        double plo = c.lo, phi = c.hi;
+        ASSERT_EQ(GuideRange2(c.a, c.b, plo, phi), c.can) << c.a << " " << c.b;
+        if (!c.can) continue;
+        EXPECT_LE(plo, c.lo);
+        EXPECT_GE(phi, c.hi);
+        for (const double want : {c.a, c.b}) {
+            double nearest = 1e30;
+            for (int k = 0; k < 10; ++k) nearest = std::min(nearest, std::fabs(plo + 7 + k * (phi - plo) / 9 - want));
+            EXPECT_LT(nearest, 1e-9) << want;
+        }
+    }
 }
 
 }  // namespace
@@ -472,7 +496,9 @@ TEST(RoomOptions, RefuseWhatCannotBeDone)
     const TCase cases[] = {
         {"--drop Flor", 1, "--drop Flor: no part of the file has that name; the parts are \"Floor\", \"Walls\", \"Roof\""},
         {"--drop Floor --drop Walls --drop Roof", 1, "--drop leaves nothing of the file"},
-        {"--level 3 --level 4", 2, "--level is given once"},
+        {"--level 3 --level 40 --level 80", 2, "--level is given at most twice"},
+        {"--units m --fit --level 3 --level 4", 1,
+         "no spacing of the ten levels puts one at both --level heights and spans the room's extent in y"},
         {"--level high", 2, "--level needs a height"},
         {"--units yd", 2, "--units takes m, cm, in or ft"},
         {"--units m --scale 2", 2, "--scale and --units exclude each other"},
@@ -489,6 +515,63 @@ TEST(RoomOptions, RefuseWhatCannotBeDone)
         EXPECT_EQ(run.status, c.status) << c.args;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args << ": " << run.err;
         EXPECT_FALSE(std::filesystem::exists(dir.path + "/out")) << c.args;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+double FaceArea(const TModel& m)
+{
+    double area = 0;
+    for (const TPoligon& f : m.faces)
+        for (int j = 1; j + 1 < f.count; ++j) {
+            const TVert& a = m.verts[f.vertIdx[0]];
+            const TVert& b = m.verts[f.vertIdx[j]];
+            const TVert& c = m.verts[f.vertIdx[j + 1]];
+            const double u[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+            const double v[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
+            area += 0.5 * std::sqrt(std::pow(u[1] * v[2] - u[2] * v[1], 2) + std::pow(u[2] * v[0] - u[0] * v[2], 2) +
+                                    std::pow(u[0] * v[1] - u[1] * v[0], 2));
+        }
+    return area;
+}
+
+// The Blender room comes out the same from each exporter once its unit is named: the same
+// bounds and the same area (glTF's faces are all doubled, being two-sided).
+TEST_F(RoomRead, BlenderRoomIsTheSameInEveryFormat)
+{
+    struct TFormat {
+        const char* file;
+        const char* units;
+        int sides;
+    };
+    const TFormat formats[] = {{"room.glb", "m", 2}, {"room.fbx", "cm", 1}, {"room.dae", "m", 1}, {"room.obj", "m", 1}};
+    double area0 = 0, lo0[3] = {0, 0, 0}, hi0[3] = {0, 0, 0};
+    for (const TFormat& f : formats) {
+        TTempDir dir;
+        TModel m{};
+        const TRun run = ImportModel("room", std::string(KELDORIN_BLENDER_ROOM) + "/" + f.file, dir.path,
+                                     std::string("--fit --units ") + f.units, m);
+        ASSERT_EQ(run.status, 0) << f.file << ": " << run.err;
+        double lo[3], hi[3];
+        FaceBounds(m, lo, hi);
+        const double area = FaceArea(m) / f.sides;
+        if (f.sides == 2) {  // the reference
+            area0 = area;
+            std::copy(lo, lo + 3, lo0);
+            std::copy(hi, hi + 3, hi0);
+            EXPECT_NEAR(hi[0] - lo[0], 6.4 * kPerMetre, 1e-3);
+            EXPECT_NEAR(hi[1] - lo[1], 5.4 * kPerMetre, 1e-3);
+            EXPECT_NEAR(hi[2] - lo[2], 2.6 * kPerMetre, 1e-3);
+            continue;
+        }
+        EXPECT_NEAR(area, area0, 1e-5 * area0) << f.file;
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_NEAR(lo[a], lo0[a], 1e-3) << f.file << " axis " << a;
+            EXPECT_NEAR(hi[a], hi0[a], 1e-3) << f.file << " axis " << a;
+        }
     }
 }
 

@@ -19,8 +19,7 @@ namespace {
 TModel room, runner;
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2 || argc == 3 || argc == 4 || argc > 7) {
         std::fprintf(stderr, "usage: kd_screenshot OUT.ppm [x y heading [distance [orbit]]]\n");
         return 2;

@@ -18,8 +18,7 @@
 namespace {
 
 bool WriteAll(const std::filesystem::path& dir, const char* fileName, const TModel& model, bool withSkeleton,
-              const std::string& stamp)
-{
+              const std::string& stamp) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (!GeneratorMayWrite((dir / fileName).string(), stamp)) {
@@ -56,8 +55,7 @@ bool WriteAll(const std::filesystem::path& dir, const char* fileName, const TMod
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) {
         std::fprintf(stderr, "usage: kd_assetgen RUN_DIR [STAMP]\n");
         return 2;

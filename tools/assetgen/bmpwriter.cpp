@@ -4,22 +4,19 @@
 
 namespace {
 
-void Put16(std::vector<uint8_t>& b, uint32_t v)
-{
+void Put16(std::vector<uint8_t>& b, uint32_t v) {
     b.push_back(v & 0xff);
     b.push_back((v >> 8) & 0xff);
 }
 
-void Put32(std::vector<uint8_t>& b, uint32_t v)
-{
+void Put32(std::vector<uint8_t>& b, uint32_t v) {
     Put16(b, v & 0xffff);
     Put16(b, v >> 16);
 }
 
 }  // namespace
 
-bool WriteBmp24(const std::string& path, const TImage& image, uint32_t reserved)
-{
+bool WriteBmp24(const std::string& path, const TImage& image, uint32_t reserved) {
     if (image.width <= 0 || image.height <= 0 || image.width % 4 != 0) return false;
     const uint32_t dataSize = static_cast<uint32_t>(image.width) * static_cast<uint32_t>(image.height) * 3u;
     if (image.rgb.size() != dataSize) return false;

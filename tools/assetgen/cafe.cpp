@@ -34,8 +34,7 @@ namespace {
 enum TDir { kPX, kNX, kPY, kNY, kPZ, kNZ };
 
 // Texture repeat length in world units per material; 0 stretches the picture over the face.
-float RepeatOf(const std::string& mat)
-{
+float RepeatOf(const std::string& mat) {
     if (mat == "tiles") return 9;
     if (mat == "wood") return 24;
     if (mat == "darkwood") return 12;
@@ -51,8 +50,7 @@ float RepeatOf(const std::string& mat)
 
 // One axis-aligned rectangle facing dir, at coordinate c on its own axis, spanning a0..a1 and
 // b0..b1 on the other two (x, y for z faces; y, z for x faces; x, z for y faces).
-void AddRect(TModel& m, const std::string& mat, TDir dir, float c, float a0, float a1, float b0, float b1)
-{
+void AddRect(TModel& m, const std::string& mat, TDir dir, float c, float a0, float a1, float b0, float b1) {
     if (a1 <= a0 || b1 <= b0) return;
     static const char side[] = {'x', 'x', 'y', 'y', 't', 'b'};
     const std::string tex = mat + "_" + side[dir] + ".bmp";
@@ -86,8 +84,7 @@ void AddRect(TModel& m, const std::string& mat, TDir dir, float c, float a0, flo
 
 // Big surfaces are cut into pieces of at most `step` so no single quad spans the room.
 void AddTiledRect(TModel& m, const std::string& mat, TDir dir, float c, float a0, float a1, float b0, float b1,
-                  float step)
-{
+                  float step) {
     for (float a = a0; a < a1 - 1e-3f; a += step)
         for (float b = b0; b < b1 - 1e-3f; b += step)
             AddRect(m, mat, dir, c, a, std::min(a + step, a1), b, std::min(b + step, b1));
@@ -100,8 +97,7 @@ constexpr int kTop = 1 << kPZ;
 constexpr int kBottom = 1 << kNZ;
 
 void AddBox(TModel& m, const std::string& side, const std::string& top, float x0, float y0, float z0, float x1,
-            float y1, float z1, int mask = kSides | kTop)
-{
+            float y1, float z1, int mask = kSides | kTop) {
     if (mask & (1 << kPX)) AddRect(m, side, kPX, x1, y0, y1, z0, z1);
     if (mask & (1 << kNX)) AddRect(m, side, kNX, x0, y0, y1, z0, z1);
     if (mask & (1 << kPY)) AddRect(m, side, kPY, y1, x0, x1, z0, z1);
@@ -112,8 +108,7 @@ void AddBox(TModel& m, const std::string& side, const std::string& top, float x0
 
 using namespace cafe;
 
-void Shell(TModel& m)
-{
+void Shell(TModel& m) {
     const float X = kWallX, Y = kWallY, H = kCeiling;
     // Floor, leaving out the stairs' footprint.
     AddTiledRect(m, "tiles", kPZ, 0, -X, X, -Y, kStairY0, 32);
@@ -141,8 +136,7 @@ void Shell(TModel& m)
     for (float x : {-50.0f, 0.0f, 50.0f}) AddRect(m, "window", kNY, Y - 0.05f, x - 10, x + 10, 28, 40);
 }
 
-void Pillar(TModel& m, float cx, float cy, float top)
-{
+void Pillar(TModel& m, float cx, float cy, float top) {
     const float r = 2.2f;
     AddBox(m, "stone", "stone", cx - r, cy - r, 0, cx + r, cy + r, top, kSides);
     // Hidden cap: the top the floor layer sees (see above).
@@ -154,39 +148,34 @@ void Pillar(TModel& m, float cx, float cy, float top)
 }
 
 // A high bistro table (top at 8) on a pedestal.
-void Table(TModel& m, float cx, float cy, float z)
-{
+void Table(TModel& m, float cx, float cy, float z) {
     AddBox(m, "wood", "wood", cx - 3.2f, cy - 3.2f, z + 7.4f, cx + 3.2f, cy + 3.2f, z + 8, kSides | kTop | kBottom);
     AddBox(m, "metal", "metal", cx - 0.35f, cy - 0.35f, z, cx + 0.35f, cy + 0.35f, z + 7.4f, kSides);
     AddBox(m, "metal", "metal", cx - 1.6f, cy - 1.6f, z, cx + 1.6f, cy + 1.6f, z + 0.3f);
 }
 
 // A bar stool: seat at 5.8 (above a climbable step).
-void Stool(TModel& m, float cx, float cy, float z)
-{
+void Stool(TModel& m, float cx, float cy, float z) {
     AddBox(m, "leather", "leather", cx - 1.3f, cy - 1.3f, z + 5.2f, cx + 1.3f, cy + 1.3f, z + 5.8f, kSides | kTop | kBottom);
     AddBox(m, "metal", "metal", cx - 0.25f, cy - 0.25f, z, cx + 0.25f, cy + 0.25f, z + 5.2f, kSides);
     AddBox(m, "metal", "metal", cx - 1.1f, cy - 1.1f, z, cx + 1.1f, cy + 1.1f, z + 0.25f);
     AddBox(m, "metal", "metal", cx - 1.0f, cy - 1.0f, z + 2.2f, cx + 1.0f, cy + 1.0f, z + 2.45f, kSides | kTop | kBottom);
 }
 
-void TableWithStools(TModel& m, float cx, float cy, float z = 0)
-{
+void TableWithStools(TModel& m, float cx, float cy, float z = 0) {
     Table(m, cx, cy, z);
     Stool(m, cx - 5.6f, cy, z);
     Stool(m, cx + 5.6f, cy, z);
     Stool(m, cx, cy - 5.6f, z);
 }
 
-void Lamp(TModel& m, float cx, float cy)
-{
+void Lamp(TModel& m, float cx, float cy) {
     AddBox(m, "lamp", "lamp", cx - 1.8f, cy - 1.8f, 30, cx + 1.8f, cy + 1.8f, 32.5f, kSides | kTop | kBottom);
     AddBox(m, "darkwood", "darkwood", cx - 0.1f, cy - 0.1f, 32.5f, cx + 0.1f, cy + 0.1f, 43.5f, kSides);
 }
 
 // A booth against the north wall under the gallery: bench seat 5.6, high back.
-void Booth(TModel& m, float x0, float x1)
-{
+void Booth(TModel& m, float x0, float x1) {
     AddBox(m, "fabric", "fabric", x0, 101, 0, x1, 105, 5.6f);
     AddBox(m, "fabric", "fabric", x0, 105, 0, x1, 108, 12, (1 << kNY) | (1 << kPX) | (1 << kNX) | kTop);
     const float cx = (x0 + x1) / 2;
@@ -194,8 +183,7 @@ void Booth(TModel& m, float x0, float x1)
 }
 
 // A clipped bush in a pot, 9 to 11 high: climbed by nobody, seen by the floor layer.
-void Plant(TModel& m, float cx, float cy, float z = 0)
-{
+void Plant(TModel& m, float cx, float cy, float z = 0) {
     AddBox(m, "terracotta", "terracotta", cx - 1.6f, cy - 1.6f, z, cx + 1.6f, cy + 1.6f, z + 3.2f);
     AddBox(m, "foliage", "foliage", cx - 2.4f, cy - 2.4f, z + 3.2f, cx + 2.4f, cy + 2.4f, z + 6.4f, kSides | kTop | kBottom);
     AddBox(m, "foliage", "foliage", cx - 1.8f, cy - 1.8f, z + 6.4f, cx + 1.8f, cy + 1.8f, z + 8.6f);
@@ -203,8 +191,7 @@ void Plant(TModel& m, float cx, float cy, float z = 0)
 }
 
 // Pictures and rugs: flat colour for the walls and the floor.
-void Decor(TModel& m)
-{
+void Decor(TModel& m) {
     using namespace cafe;
     AddRect(m, "painting", kNX, kWallX - 0.05f, 30, 50, 16, 30);
     AddRect(m, "painting", kPY, -kWallY + 0.05f, -80, -60, 16, 30);
@@ -220,8 +207,7 @@ void Decor(TModel& m)
     Plant(m, -30, 102, kGalleryTop);
 }
 
-void Counter(TModel& m)
-{
+void Counter(TModel& m) {
     // The bar along the east side, open at its south end for the staff.
     AddBox(m, "darkwood", "wood", 58, -45, 0, 64, 25, 9);
     AddBox(m, "darkwood", "wood", 64, 19, 0, 90, 25, 9, (1 << kPY) | (1 << kNY) | kTop);
@@ -238,8 +224,7 @@ void Counter(TModel& m)
     AddRect(m, "chalk", kPX, -kWallX + 0.05f, -54, -41, 14, 26);
 }
 
-void Stage(TModel& m)
-{
+void Stage(TModel& m) {
     const float X = kStageX, F = kStageFront, T = kStageTop, Y = -kWallY;
     AddRect(m, "wood", kPZ, T, -X, X, Y, F);
     AddRect(m, "darkwood", kPY, F, -X, -kStageStepX, 0, T);
@@ -257,8 +242,7 @@ void Stage(TModel& m)
     TableWithStools(m, 22, -96, T);
 }
 
-void StairsAndGallery(TModel& m)
-{
+void StairsAndGallery(TModel& m) {
     for (int i = 1; i <= 7; ++i) {
         const float y0 = kStairY0 + (i - 1) * kStairTread, y1 = y0 + kStairTread;
         const float z = i * kStairRise;
@@ -297,8 +281,7 @@ void StairsAndGallery(TModel& m)
 
 }  // namespace
 
-void BuildCafe(TModel& model)
-{
+void BuildCafe(TModel& model) {
     Shell(model);
     Counter(model);
     Stage(model);

@@ -35,8 +35,7 @@ const TBoneDef kBones[kBoneCount] = {
 
 using TWeights = std::vector<TWeight>;  // here: bone indices; turned into skin nodes at the end
 
-TWeights W(int a, float wa = 1.0f, int b = -1, float wb = 0.0f)
-{
+TWeights W(int a, float wa = 1.0f, int b = -1, float wb = 0.0f) {
     TWeights w{{a, wa}};
     if (b >= 0 && wb > 0) w.push_back({b, wb});
     return w;
@@ -52,8 +51,7 @@ struct TRing {
 };
 
 // Lists the corners so that the face looks outward along `out`.
-void OrientOutward(const TModel& m, int n, int* idx, const TVec3& out)
-{
+void OrientOutward(const TModel& m, int n, int* idx, const TVec3& out) {
     const TVec3 p0{m.verts[idx[0]].x, m.verts[idx[0]].y, m.verts[idx[0]].z};
     const TVec3 p1{m.verts[idx[1]].x, m.verts[idx[1]].y, m.verts[idx[1]].z};
     const TVec3 p2{m.verts[idx[n - 1]].x, m.verts[idx[n - 1]].y, m.verts[idx[n - 1]].z};
@@ -62,8 +60,7 @@ void OrientOutward(const TModel& m, int n, int* idx, const TVec3& out)
 
 std::vector<TVec3> normalsOf;  // per vertex of the model being built: its outward normal
 
-int Vertex(TModel& m, const TVec3& p, const TVec3& n, const TWeights& w)
-{
+int Vertex(TModel& m, const TVec3& p, const TVec3& n, const TWeights& w) {
     const int i = AddVertex(m, p, w);
     normalsOf.resize(m.verts.size());
     normalsOf[i] = Normalize(n);
@@ -71,8 +68,7 @@ int Vertex(TModel& m, const TVec3& p, const TVec3& n, const TWeights& w)
 }
 
 // Ramp-textured face: u from the light on each corner's normal, v from its height.
-void RampFace(TModel& m, const std::string& tex, int n, int* idx, float vScale)
-{
+void RampFace(TModel& m, const std::string& tex, int n, int* idx, float vScale) {
     TVec3 out{0, 0, 0};
     for (int j = 0; j < n; ++j) out = Add(out, normalsOf[idx[j]]);
     OrientOutward(m, n, idx, out);
@@ -87,8 +83,7 @@ void RampFace(TModel& m, const std::string& tex, int n, int* idx, float vScale)
 }
 
 // A closed-off tube through the rings; the ends get fans to their centres when asked.
-void Tube(TModel& m, const std::vector<TRing>& rings, int sides, float vScale, bool capStart, bool capEnd)
-{
+void Tube(TModel& m, const std::vector<TRing>& rings, int sides, float vScale, bool capStart, bool capEnd) {
     std::vector<int> first(rings.size());
     for (size_t i = 0; i < rings.size(); ++i) {
         const TRing& r = rings[i];
@@ -129,8 +124,7 @@ void Tube(TModel& m, const std::vector<TRing>& rings, int sides, float vScale, b
 
 TVec3 joint[kBoneCount];  // bind-pose world positions
 
-TRing Ring(const TVec3& c, const TVec3& dir, float r1, float r2, const TWeights& w, const std::string& tex)
-{
+TRing Ring(const TVec3& c, const TVec3& dir, float r1, float r2, const TWeights& w, const std::string& tex) {
     const TVec3 d = Normalize(dir);
     // e1 leans to x (across the body), e2 completes the frame.
     TVec3 ref{1, 0, 0};
@@ -140,8 +134,7 @@ TRing Ring(const TVec3& c, const TVec3& dir, float r1, float r2, const TWeights&
     return TRing{c, e1, e2, r1, r2, w, tex};
 }
 
-void Torso(TModel& m)
-{
+void Torso(TModel& m) {
     struct S {
         float z, rx, ry, y;
         TWeights w;
@@ -176,8 +169,7 @@ void Torso(TModel& m)
 }
 
 // The head: an ellipsoid in latitude rings, textured with the painted head map.
-void Head(TModel& m)
-{
+void Head(TModel& m) {
     const int head = 4, rings = 9, sides = 16;
     const TVec3 c{0, -0.05f, 13.12f};
     const float rx = 0.80f, ry = 0.92f, rz = 0.88f;
@@ -231,8 +223,7 @@ void Head(TModel& m)
 }
 
 // An arm from the shoulder down; side +1 is the left arm.
-void Arm(TModel& m, int side)
-{
+void Arm(TModel& m, int side) {
     const int b = side > 0 ? 5 : 9;  // clavicle
     const int up = b + 1, fore = b + 2, hand = b + 3;
     const TVec3 S = joint[up], E = joint[fore], Wr = joint[hand];
@@ -257,8 +248,7 @@ void Arm(TModel& m, int side)
     Tube(m, r, 8, 1.0f / 3, true, true);
 }
 
-void Leg(TModel& m, int side)
-{
+void Leg(TModel& m, int side) {
     const int thigh = side > 0 ? 13 : 17;
     const int shin = thigh + 1, foot = thigh + 2, toe = thigh + 3;
     const TVec3 H = joint[thigh], K = joint[shin], A = joint[foot];
@@ -300,8 +290,8 @@ void Leg(TModel& m, int side)
 
 // ---- skeleton and key frames ----
 
-void WorldMatrices(const std::vector<TNodeState>& local, const std::vector<TNode>& nodes, std::vector<TMatrix4>& world)
-{
+void WorldMatrices(const std::vector<TNodeState>& local, const std::vector<TNode>& nodes,
+                   std::vector<TMatrix4>& world) {
     world.resize(local.size());
     for (size_t i = 0; i < local.size(); ++i) {
         TMatrix4 l{};
@@ -330,8 +320,7 @@ struct TFootPlan {
     bool planted;
 };
 
-TFootPlan PlanFoot(float phi)
-{
+TFootPlan PlanFoot(float phi) {
     phi -= std::floor(phi);
     float d = phi - (kStanceMid - kStance / 2);  // time since touch-down, in cycles
     d -= std::floor(d);
@@ -344,8 +333,7 @@ TFootPlan PlanFoot(float phi)
 
 // Two-bone leg in the y-z plane: the thigh's and the shin's rotations about x that put the
 // ankle at (dy, dz) from the hip joint (a leg straight down has angle 0; forward is -y).
-void LegIK(float dy, float dz, float& hip, float& knee)
-{
+void LegIK(float dy, float dz, float& hip, float& knee) {
     const float l1 = 3.1f, l2 = 3.15f;
     float dist = std::sqrt(dy * dy + dz * dz);
     dist = std::min(dist, 0.995f * (l1 + l2));
@@ -359,8 +347,7 @@ void LegIK(float dy, float dz, float& hip, float& knee)
 }
 
 // Bone rotations and hip height of the run at phase p; returns whether a foot is planted.
-bool RunPose(float p, std::vector<TNodeState>& s)
-{
+bool RunPose(float p, std::vector<TNodeState>& s) {
     const float c = std::cos(2 * kPi * p);
     const TFootPlan left = PlanFoot(p), right = PlanFoot(p + 0.5f);
     // Hips: lowest at mid-stance, up in the flight between strides; never so high that the
@@ -404,8 +391,7 @@ bool RunPose(float p, std::vector<TNodeState>& s)
 
 // The mesh in the bind pose, weighted to the bones, with its lowest point moved to z = 0;
 // returns the root bone's offset moved with it.
-TVec3 BuildMesh(TModel& model)
-{
+TVec3 BuildMesh(TModel& model) {
     normalsOf.clear();
     // Bind-pose joint positions: offsets summed down the hierarchy (no bind rotations).
     for (int b = 0; b < kBoneCount; ++b)
@@ -430,8 +416,7 @@ TVec3 BuildMesh(TModel& model)
 // The rig: the bones, then one skin node per bone that the vertices are moved onto. Returns
 // the bind pose (frame 0) with the skin nodes' fixed locals: the inverse of each bone's bind
 // world matrix, computed with the very operations the reader uses.
-std::vector<TNodeState> BuildRig(TModel& model, const TVec3& rootOffset)
-{
+std::vector<TNodeState> BuildRig(TModel& model, const TVec3& rootOffset) {
     TSkelAnim& anim = model.anim;
     anim.nodeCount = 2 * kBoneCount;
     anim.nodes.resize(anim.nodeCount);
@@ -459,8 +444,7 @@ std::vector<TNodeState> BuildRig(TModel& model, const TVec3& rootOffset)
 
 // The action "run": the bind pose, then the cycle's key frames, each with the planted foot's
 // lowest skinned point on kRunSole.
-void BuildRunCycle(TModel& model, const std::vector<TNodeState>& bind)
-{
+void BuildRunCycle(TModel& model, const std::vector<TNodeState>& bind) {
     TSkelAnim& anim = model.anim;
     std::vector<TMatrix4> world;
     TAction run;
@@ -492,8 +476,7 @@ void BuildRunCycle(TModel& model, const std::vector<TNodeState>& bind)
 
 }  // namespace
 
-void BuildCharacter(TModel& model)
-{
+void BuildCharacter(TModel& model) {
     model = TModel{};
     const TVec3 rootOffset = BuildMesh(model);
     BuildRunCycle(model, BuildRig(model, rootOffset));

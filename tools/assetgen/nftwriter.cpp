@@ -4,8 +4,7 @@
 
 namespace {
 
-void WriteMesh(FILE* f, const TModel& model)
-{
+void WriteMesh(FILE* f, const TModel& model) {
     std::fprintf(f, "verts\n%zu\n", model.verts.size());
     for (const TVert& v : model.verts) {
         std::fprintf(f, "%.9g %.9g %.9g\n%zu\n", v.x, v.y, v.z, v.weights.size());
@@ -21,8 +20,7 @@ void WriteMesh(FILE* f, const TModel& model)
     }
 }
 
-void WriteSkeleton(FILE* f, const TSkelAnim& anim)
-{
+void WriteSkeleton(FILE* f, const TSkelAnim& anim) {
     for (size_t a = 0; a < anim.actions.size(); ++a) {
         const TAction& act = anim.actions[a];
         std::fprintf(f, "action\n%s\n%d\n%d\n%d\n", act.name.c_str(), static_cast<int>(act.speed), act.frameCount,
@@ -47,8 +45,7 @@ void WriteSkeleton(FILE* f, const TSkelAnim& anim)
 
 }  // namespace
 
-bool WriteModelFile(const std::string& path, const TModel& model, bool withSkeleton, const std::string& header)
-{
+bool WriteModelFile(const std::string& path, const TModel& model, bool withSkeleton, const std::string& header) {
     FILE* f = std::fopen(path.c_str(), "wb");  // LF line ends on every system
     if (!f) return false;
     if (!header.empty()) std::fprintf(f, "%s\n", header.c_str());

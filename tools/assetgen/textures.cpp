@@ -17,15 +17,13 @@ TRGB Mix(const TRGB& a, const TRGB& b, float t) { return {a.r + (b.r - a.r) * t,
 TRGB Mul(const TRGB& a, float s) { return {a.r * s, a.g * s, a.b * s}; }
 
 float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
-float Smooth(float e0, float e1, float x)
-{
+float Smooth(float e0, float e1, float x) {
     const float t = Clamp01((x - e0) / (e1 - e0));
     return t * t * (3.0f - 2.0f * t);
 }
 
 // Integer hash to [0, 1): the only source of "randomness", so every build paints the same.
-float Hash(int x, int y, int seed)
-{
+float Hash(int x, int y, int seed) {
     uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
                  static_cast<uint32_t>(seed) * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
@@ -34,8 +32,7 @@ float Hash(int x, int y, int seed)
 }
 
 // Value noise that wraps every `period` cells, so the textures tile without seams.
-float Noise(float s, float t, int period, int seed)
-{
+float Noise(float s, float t, int period, int seed) {
     const float x = s * period, y = t * period;
     const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
     const float fx = x - x0, fy = y - y0;
@@ -46,16 +43,14 @@ float Noise(float s, float t, int period, int seed)
     return a + (b - a) * sy;
 }
 
-float Fbm(float s, float t, int period, int seed)
-{
+float Fbm(float s, float t, int period, int seed) {
     return 0.55f * Noise(s, t, period, seed) + 0.3f * Noise(s, t, period * 2, seed + 1) +
            0.15f * Noise(s, t, period * 4, seed + 2);
 }
 
 using TPainter = std::function<TRGB(float s, float t)>;
 
-TImage Paint(int w, int h, const TPainter& painter, float shade)
-{
+TImage Paint(int w, int h, const TPainter& painter, float shade) {
     TImage img;
     img.width = w;
     img.height = h;
@@ -74,8 +69,7 @@ TImage Paint(int w, int h, const TPainter& painter, float shade)
 // ---- room materials; (s, t) in 0..1 over one repeat of the texture ----
 
 // Two by two tiles, cream and terracotta in a checker, with grey grout.
-TRGB Tiles(float s, float t)
-{
+TRGB Tiles(float s, float t) {
     const int ix = static_cast<int>(s * 2), iy = static_cast<int>(t * 2);
     const float fx = s * 2 - ix, fy = t * 2 - iy;
     const TRGB cream{0.84f, 0.78f, 0.66f}, terra{0.70f, 0.42f, 0.30f}, grout{0.50f, 0.47f, 0.43f};
@@ -86,8 +80,7 @@ TRGB Tiles(float s, float t)
 }
 
 // Planks along s, four across t, each its own tone, with grain.
-TRGB WoodBase(float s, float t, const TRGB& light, const TRGB& dark)
-{
+TRGB WoodBase(float s, float t, const TRGB& light, const TRGB& dark) {
     const int plank = static_cast<int>(t * 4);
     const float ft = t * 4 - plank;
     const float tone = Hash(plank, 0, 5);
@@ -105,8 +98,7 @@ TRGB Wood(float s, float t) { return WoodBase(s, t, {0.78f, 0.56f, 0.34f}, {0.50
 TRGB DarkWood(float s, float t) { return WoodBase(s, t, {0.46f, 0.28f, 0.16f}, {0.25f, 0.14f, 0.08f}); }
 
 // Running bond brickwork, four courses per repeat.
-TRGB Brick(float s, float t)
-{
+TRGB Brick(float s, float t) {
     const int row = static_cast<int>(t * 4);
     const float ft = t * 4 - row;
     const float bs = s * 2 + (row % 2) * 0.5f;
@@ -123,8 +115,7 @@ TRGB Brick(float s, float t)
 TRGB Plaster(float s, float t) { return Mul(TRGB{0.93f, 0.87f, 0.76f}, 0.93f + 0.09f * Fbm(s, t, 6, 31)); }
 
 // A woven upholstery: fine checks of two greens.
-TRGB Fabric(float s, float t)
-{
+TRGB Fabric(float s, float t) {
     const float weave = ((static_cast<int>(s * 32) + static_cast<int>(t * 32)) % 2) ? 1.0f : 0.86f;
     const float stripe = Smooth(0.4f, 0.5f, std::fabs(std::fmod(s * 4, 1.0f) - 0.5f) * 2);
     TRGB c = Mix(TRGB{0.20f, 0.42f, 0.30f}, TRGB{0.13f, 0.30f, 0.22f}, stripe);
@@ -133,22 +124,19 @@ TRGB Fabric(float s, float t)
 
 TRGB Leather(float s, float t) { return Mul(TRGB{0.48f, 0.18f, 0.12f}, 0.85f + 0.2f * Fbm(s, t, 8, 45)); }
 
-TRGB Stone(float s, float t)
-{
+TRGB Stone(float s, float t) {
     TRGB c = Mix(TRGB{0.62f, 0.58f, 0.52f}, TRGB{0.80f, 0.76f, 0.70f}, Fbm(s, t, 4, 51));
     const float course = std::fabs(std::fmod(t * 2, 1.0f) - 0.5f);
     return Mul(c, 0.7f + 0.3f * Smooth(0.47f, 0.44f, course));
 }
 
-TRGB Metal(float s, float t)
-{
+TRGB Metal(float s, float t) {
     (void)s;
     return Mul(TRGB{0.70f, 0.72f, 0.75f}, 0.8f + 0.2f * Noise(0.0f, t, 32, 61) + 0.1f * std::sin(t * 2 * kPi));
 }
 
 // A window onto a bright street: sky, a far house front, white frame with a cross bar.
-TRGB Window(float s, float t)
-{
+TRGB Window(float s, float t) {
     TRGB c = Mix(TRGB{0.80f, 0.88f, 0.95f}, TRGB{0.45f, 0.65f, 0.92f}, t);
     if (t < 0.35f + 0.1f * std::sin(s * 9)) c = Mix(TRGB{0.85f, 0.75f, 0.60f}, TRGB{0.75f, 0.62f, 0.48f}, Noise(s, t, 4, 71));
     const float fx = std::min(std::min(s, 1 - s), std::fabs(s - 0.5f));
@@ -158,8 +146,7 @@ TRGB Window(float s, float t)
 }
 
 // Three shelves of bottles in many colours on a dark back.
-TRGB Bottles(float s, float t)
-{
+TRGB Bottles(float s, float t) {
     const int shelf = static_cast<int>(t * 3);
     const float ft = t * 3 - shelf;
     if (ft < 0.08f) return TRGB{0.40f, 0.26f, 0.14f};
@@ -177,8 +164,7 @@ TRGB Bottles(float s, float t)
 }
 
 // A chalk menu board: a frame and lines of "writing".
-TRGB Chalk(float s, float t)
-{
+TRGB Chalk(float s, float t) {
     if (s < 0.05f || s > 0.95f || t < 0.07f || t > 0.93f) return TRGB{0.45f, 0.30f, 0.16f};
     TRGB c{0.13f, 0.20f, 0.16f};
     const int line = static_cast<int>(t * 9);
@@ -191,8 +177,7 @@ TRGB Chalk(float s, float t)
 }
 
 // Clipped box hedge: leaf clusters in two greens.
-TRGB Foliage(float s, float t)
-{
+TRGB Foliage(float s, float t) {
     const float n = Fbm(s, t, 8, 121);
     const float leaf = Noise(s, t, 32, 122);
     TRGB c = Mix(TRGB{0.10f, 0.28f, 0.09f}, TRGB{0.32f, 0.55f, 0.20f}, n);
@@ -202,8 +187,7 @@ TRGB Foliage(float s, float t)
 TRGB Terracotta(float s, float t) { return Mul(TRGB{0.72f, 0.38f, 0.24f}, 0.9f + 0.15f * Fbm(s, t, 4, 131) - 0.1f * Smooth(0.85f, 0.95f, t)); }
 
 // A framed picture: hills under an evening sky, painted in a few broad strokes.
-TRGB Painting(float s, float t)
-{
+TRGB Painting(float s, float t) {
     if (s < 0.06f || s > 0.94f || t < 0.06f || t > 0.94f) return TRGB{0.55f, 0.40f, 0.16f};
     TRGB c = Mix(TRGB{0.95f, 0.70f, 0.45f}, TRGB{0.35f, 0.45f, 0.75f}, Smooth(0.4f, 0.9f, t));
     const float hill1 = 0.45f + 0.12f * std::sin(s * 7.0f) + 0.05f * std::sin(s * 19.0f);
@@ -216,8 +200,7 @@ TRGB Painting(float s, float t)
 }
 
 // A woven rug: a border, a field and a row of diamonds.
-TRGB Rug(float s, float t)
-{
+TRGB Rug(float s, float t) {
     const float e = std::min(std::min(s, 1 - s), std::min(t, 1 - t));
     if (e < 0.05f) return TRGB{0.80f, 0.70f, 0.45f};
     if (e < 0.12f) return TRGB{0.20f, 0.22f, 0.45f};
@@ -230,8 +213,7 @@ TRGB Rug(float s, float t)
 TRGB Lamp(float s, float t) { return Mix(TRGB{1.0f, 0.93f, 0.70f}, TRGB{0.95f, 0.70f, 0.35f}, std::fabs(t - 0.5f) * 2 + 0.1f * s); }
 TRGB Piano(float s, float t) { return Mul(TRGB{0.09f, 0.08f, 0.08f}, 0.8f + 0.6f * Smooth(0.3f, 0.5f, std::fabs(s - t))); }
 
-const TPainter* FindMaterial(const std::string& name, int& size)
-{
+const TPainter* FindMaterial(const std::string& name, int& size) {
     struct Entry {
         const char* name;
         int size;
@@ -258,8 +240,7 @@ const TPainter* FindMaterial(const std::string& name, int& size)
 float Ramp(float u) { return 0.38f + 0.72f * std::pow(Clamp01(u), 1.15f); }
 
 TRGB Skin(float, float) { return TRGB{0.92f, 0.70f, 0.56f}; }
-TRGB Shirt(float, float t)
-{
+TRGB Shirt(float, float t) {
     // Broad horizontal stripes, the easiest thing to read on a small running figure.
     const float stripe = Smooth(0.42f, 0.5f, std::fabs(std::fmod(t * 2, 1.0f) - 0.5f) * 2);
     return Mix(TRGB{0.80f, 0.16f, 0.14f}, TRGB{0.93f, 0.90f, 0.84f}, stripe);
@@ -267,15 +248,13 @@ TRGB Shirt(float, float t)
 TRGB Trousers(float s, float t) { return Mul(TRGB{0.22f, 0.30f, 0.50f}, 0.9f + 0.15f * Noise(s * 0.2f, t, 16, 101)); }
 TRGB Shoes(float, float t) { return t < 0.2f ? TRGB{0.85f, 0.83f, 0.78f} : TRGB{0.36f, 0.21f, 0.12f}; }
 
-TImage PaintRamp(TRGB (*colour)(float, float))
-{
+TImage PaintRamp(TRGB (*colour)(float, float)) {
     return Paint(32, 32, [colour](float s, float t) { return Mul(colour(s, t), Ramp(s)); }, 1.0f);
 }
 
 // The head: longitude theta = 2 pi u (0 at the back, pi at the face, -y), latitude
 // psi = pi v from the chin pole up.
-TRGB Head(float u, float v)
-{
+TRGB Head(float u, float v) {
     const float theta = 2 * kPi * u, psi = kPi * v;
     const float nx = std::sin(theta) * std::sin(psi), ny = std::cos(theta) * std::sin(psi), nz = -std::cos(psi);
     const float a = theta - kPi;  // across the face, + toward the character's left (+x)
@@ -299,8 +278,7 @@ TRGB Head(float u, float v)
 
 }  // namespace
 
-float CharacterLightU(float nx, float ny, float nz)
-{
+float CharacterLightU(float nx, float ny, float nz) {
     const float lx = 0.30f, ly = -0.35f, lz = 0.89f;  // normalised to within 1e-3
     const float len = std::sqrt(nx * nx + ny * ny + nz * nz);
     const float d = len > 0 ? (nx * lx + ny * ly + nz * lz) / len : 0.0f;
@@ -308,8 +286,7 @@ float CharacterLightU(float nx, float ny, float nz)
     return 0.04f + 0.92f * (0.5f + 0.5f * d);
 }
 
-bool MakeTexture(const std::string& fileName, TImage& image)
-{
+bool MakeTexture(const std::string& fileName, TImage& image) {
     if (fileName == "skin.bmp") return image = PaintRamp(Skin), true;
     if (fileName == "shirt.bmp") return image = PaintRamp(Shirt), true;
     if (fileName == "trousers.bmp") return image = PaintRamp(Trousers), true;

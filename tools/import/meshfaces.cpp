@@ -4,8 +4,7 @@
 
 #include "tools/import/polyfill.h"
 
-int AppendFaces(TModel& model, const aiMesh& mesh, int base, const TDMat& normalTurn, const std::string& texName)
-{
+int AppendFaces(TModel& model, const aiMesh& mesh, int base, const TDMat& normalTurn, const std::string& texName) {
     const bool textured = texName != "NOTEXTURE" && mesh.HasTextureCoords(0);
     int dropped = 0;
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {

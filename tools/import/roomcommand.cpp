@@ -20,7 +20,8 @@ const char* kRoomUsage =
     "  --two-sided  every face also written the other way round (walls and roofs seen from inside);\n"
     "               faces the file marks two-sided are doubled without it\n"
     "  --drop NAME  leaves out the parts of that name (a mesh, or a node and all below it)\n"
-    "  --level Z    adds two vertices that no face uses so that one capture level lies at height Z (ours)\n";
+    "  --level Z    adds two vertices that no face uses so that one capture level lies at height Z (ours);\n"
+    "               given twice, one level at each height (a storey each)\n";
 
 namespace {
 
@@ -184,9 +185,10 @@ bool RoomOption(int argc, char** argv, int& i, TRoomArgs& a, std::string& why)
         if (!next(v) || v.empty()) why = "--drop needs the name of a part";
         o.drop.push_back(v);
     } else if (w == "--level") {
-        if (!next(v) || !Number(v, o.level)) why = "--level needs a height";
-        if (o.hasLevel) why = "--level is given once: the guides place one level";
-        o.hasLevel = true;
+        double z = 0;
+        if (!next(v) || !Number(v, z)) why = "--level needs a height";
+        if (o.levels.size() == 2) why = "--level is given at most twice: the guides place two levels";
+        o.levels.push_back(z);
     } else {
         return false;
     }

@@ -247,9 +247,11 @@ bool ImportRoom(const aiScene& scene, const TRoomOptions& opt, TTextureSet& text
         report.hasSuggestion = true;
         report.suggestion = Apply(Inverse(turn), {(offer.x - shift.x) / s, (offer.y - shift.y) / s, (offer.z - shift.z) / s});
     }
-    if (opt.hasLevel) {
-        if (!AddLevelGuides(model, opt.level)) {
-            error = "--level needs a finite height";
+    if (!opt.levels.empty()) {
+        if (!AddLevelGuides(model, opt.levels)) {
+            error = opt.levels.size() == 1 ? "--level needs a finite height"
+                                           : "no spacing of the ten levels puts one at both --level heights and spans "
+                                             "the room's extent in y: move them further apart";
             return false;
         }
         report.guides = true;

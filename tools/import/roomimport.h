@@ -17,10 +17,10 @@
 // face there that looks up) goes to z = 0 (the room's lowest point when nothing lies
 // under it). Without either, the file's origin stays where it is.
 //
-// With hasLevel, two vertices that no face uses (level guides) are added at the start's
-// plan x and the room's least and greatest y widened so that one of the ten capture levels
-// (which the program spreads over the least to the greatest y of all vertices, each plus
-// 7) lies at the height `level`.
+// With `levels` (one or two heights), two vertices that no face uses (level guides) are
+// added at the start's plan x and the room's least and greatest y widened so that one of
+// the ten capture levels (which the program spreads over the least to the greatest y of all
+// vertices, each plus 7) lies at each height.
 //
 // The report says what was done and what the user may want to mend; ImportRoom returns
 // false with a message for a scene it cannot use.
@@ -45,8 +45,7 @@ struct TRoomOptions {
     TDVec start{0, 0, 0};  // in the file's own coordinates
     bool twoSided = false;
     std::vector<std::string> drop;
-    bool hasLevel = false;
-    double level = 0;
+    std::vector<double> levels;  // at most two
     TDVec up{0, 1, 0}, front{0, 0, 1};
 };
 

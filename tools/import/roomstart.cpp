@@ -133,7 +133,7 @@ bool LowestFloorPoint(const TModel& model, TDVec& at)
     return best > 0;
 }
 
-bool AddLevelGuides(TModel& model, double level)
+bool AddLevelGuides(TModel& model, const std::vector<double>& levels)
 {
     const TVert& v0 = model.verts[0];
     double lo[3] = {v0.x, v0.y, v0.z}, hi[3] = {v0.x, v0.y, v0.z};
@@ -142,7 +142,9 @@ bool AddLevelGuides(TModel& model, double level)
         for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], c[a]), hi[a] = std::max(hi[a], c[a]);
     }
     double ylo = lo[1], yhi = hi[1];
-    if (!GuideRange(level, ylo, yhi)) return false;
+    if (levels.empty() || levels.size() > 2) return false;
+    if (!(levels.size() == 1 ? GuideRange(levels[0], ylo, yhi) : GuideRange2(levels[0], levels[1], ylo, yhi)))
+        return false;
     const float gx = static_cast<float>(std::clamp(0.0, lo[0], hi[0]));
     const float gz = static_cast<float>(std::clamp(0.0, lo[2], hi[2]));
     model.verts.push_back({gx, static_cast<float>(ylo), gz, {}});

@@ -11,7 +11,8 @@
 // a step below the start under the face it stands on: a roof, a table, an upper storey).
 // LowestFloorPoint gives a start to offer instead: the middle of the largest piece of the
 // lowest floor that is not a sliver. AddLevelGuides adds the two level-guide vertices at the
-// room's x and z nearest the origin, so that only its y range grows (GuideRange).
+// room's x and z nearest the origin, so that only its y range grows (GuideRange for one
+// level, GuideRange2 for two).
 #pragma once
 
 #include <string>
@@ -28,4 +29,4 @@ bool PlaceVertices(const std::vector<TDVec>& turned, double scale, const TDVec& 
                    std::string& error);
 void CheckStart(const TModel& model, TRoomReport& report);
 bool LowestFloorPoint(const TModel& model, TDVec& at);
-bool AddLevelGuides(TModel& model, double level);
+bool AddLevelGuides(TModel& model, const std::vector<double>& levels);

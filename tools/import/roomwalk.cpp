@@ -144,6 +144,26 @@ bool GuideRange(double level, double& lo, double& hi)
     return true;
 }
 
+bool GuideRange2(double level1, double level2, double& lo, double& hi)
+{
+    const double t1 = std::min(level1, level2) - 7, t2 = std::max(level1, level2) - 7, r0 = hi - lo;
+    if (!std::isfinite(t1) || !std::isfinite(t2) || !(r0 >= 0)) return false;
+    if (t1 == t2) return GuideRange(level1, lo, hi);
+    const int n = kLevelCount - 1;
+    double best = -1, bestLo = lo;
+    // Levels k1 < k2 on the two heights fix the spacing; the room must still lie inside.
+    for (int k1 = 0; k1 < n; ++k1)
+        for (int k2 = k1 + 1; k2 <= n; ++k2) {
+            const double r = n * (t2 - t1) / (k2 - k1), first = t1 - k1 * r / n;
+            if (first > lo || first + r < hi) continue;
+            if (best < 0 || r < best) best = r, bestLo = first;
+        }
+    if (best < 0) return false;
+    lo = bestLo;
+    hi = bestLo + best;
+    return true;
+}
+
 void FaceBounds(const TModel& model, double lo[3], double hi[3])
 {
     for (int a = 0; a < 3; ++a) lo[a] = 1e300, hi[a] = -1e300;

@@ -14,7 +14,9 @@
 // whether anything lies over it at all (an upper storey has a roof, a roof has not).
 //
 // GuideRange widens the y range [lo, hi] as little as it can so that one of the ten levels
-// lies at `level`: the importer adds two vertices there. RoomNotes lists what would trouble
+// lies at `level`: the importer adds two vertices there. GuideRange2 does so for two levels
+// at once (a storey each); false when no spacing of the ten levels has both and still spans
+// the range (they lie closer than a ninth of it, or off the grid such a spacing makes). RoomNotes lists what would trouble
 // the program: faces outside the captured square, no floor under the start or one far from
 // z = 0; only the vertices that faces use count there.
 #pragma once
@@ -50,6 +52,7 @@ std::vector<TFloor> Floors(const TModel& model);
 std::vector<TServedFloor> ServeFloors(const TModel& model, const float levels[kLevelCount],
                                       const std::vector<TFloor>& floors);
 bool GuideRange(double level, double& lo, double& hi);
+bool GuideRange2(double level1, double level2, double& lo, double& hi);
 std::vector<std::string> RoomNotes(const TModel& model);
 
 // The plan and height box of the vertices faces use.
