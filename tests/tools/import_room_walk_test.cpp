@@ -519,3 +519,60 @@ TEST(RoomOptions, RefuseWhatCannotBeDone)
 }
 
 }  // namespace
+
+namespace {
+
+double FaceArea(const TModel& m)
+{
+    double area = 0;
+    for (const TPoligon& f : m.faces)
+        for (int j = 1; j + 1 < f.count; ++j) {
+            const TVert& a = m.verts[f.vertIdx[0]];
+            const TVert& b = m.verts[f.vertIdx[j]];
+            const TVert& c = m.verts[f.vertIdx[j + 1]];
+            const double u[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+            const double v[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
+            area += 0.5 * std::sqrt(std::pow(u[1] * v[2] - u[2] * v[1], 2) + std::pow(u[2] * v[0] - u[0] * v[2], 2) +
+                                    std::pow(u[0] * v[1] - u[1] * v[0], 2));
+        }
+    return area;
+}
+
+// The Blender room comes out the same from each exporter once its unit is named: the same
+// bounds and the same area (glTF's faces are all doubled, being two-sided).
+TEST_F(RoomRead, BlenderRoomIsTheSameInEveryFormat)
+{
+    struct TFormat {
+        const char* file;
+        const char* units;
+        int sides;
+    };
+    const TFormat formats[] = {{"room.glb", "m", 2}, {"room.fbx", "cm", 1}, {"room.dae", "m", 1}, {"room.obj", "m", 1}};
+    double area0 = 0, lo0[3] = {0, 0, 0}, hi0[3] = {0, 0, 0};
+    for (const TFormat& f : formats) {
+        TTempDir dir;
+        TModel m{};
+        const TRun run = ImportModel("room", std::string(KELDORIN_BLENDER_ROOM) + "/" + f.file, dir.path,
+                                     std::string("--fit --units ") + f.units, m);
+        ASSERT_EQ(run.status, 0) << f.file << ": " << run.err;
+        double lo[3], hi[3];
+        FaceBounds(m, lo, hi);
+        const double area = FaceArea(m) / f.sides;
+        if (f.sides == 2) {  // the reference
+            area0 = area;
+            std::copy(lo, lo + 3, lo0);
+            std::copy(hi, hi + 3, hi0);
+            EXPECT_NEAR(hi[0] - lo[0], 6.4 * kPerMetre, 1e-3);
+            EXPECT_NEAR(hi[1] - lo[1], 5.4 * kPerMetre, 1e-3);
+            EXPECT_NEAR(hi[2] - lo[2], 2.6 * kPerMetre, 1e-3);
+            continue;
+        }
+        EXPECT_NEAR(area, area0, 1e-5 * area0) << f.file;
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_NEAR(lo[a], lo0[a], 1e-3) << f.file << " axis " << a;
+            EXPECT_NEAR(hi[a], hi0[a], 1e-3) << f.file << " axis " << a;
+        }
+    }
+}
+
+}  // namespace
