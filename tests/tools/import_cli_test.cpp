@@ -474,6 +474,18 @@ TEST_P(GuardedRead, EndsWithAMessageWhenTheLibraryRunsOver)
 INSTANTIATE_TEST_SUITE_P(Limits, GuardedRead, testing::ValuesIn(kGuards),
                          [](const testing::TestParamInfo<TGuardCase>& i) { return std::string(i.param.name); });
 
+TEST(GuardedReadOfClips, NamesTheFileOfTheClipsWhenThatOneHangs)
+{
+    TTempDir dir;
+    Write(dir.path + "/endless.smd", "version 1\n\nnodes\n  0 \"TriangleTest0\"  -1\n");
+    const TRun run = RunImport(std::string("character ") + KELDORIN_BLENDER_EXPORTS + "/walker.glb " + dir.path +
+                               "/out --anim " + dir.path + "/endless.smd --time-limit 1");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("the model library gave up after 1 s reading " + dir.path + "/endless.smd"), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(dir.path + "/out"));
+}
+
 // What the importer says about the Blender exports and the test models: each case one
 // command line, the status and a part of what must be said on standard output or error.
 struct TSayCase {
