@@ -39,6 +39,10 @@ struct TCase {
     // Of the height: how far a key frame may lie from the source's own skinning with all
     // its weights (ours keeps the 4 largest).
     double frameTolerance = 1e-4;
+    // The file's offsets bind the skin at another size than its bones (centimetres under an
+    // armature scaled 0.01, as Blender's COLLADA export writes it): the source is then the
+    // figure as its nodes place it, each bone bound where it rests, as Blender shows it.
+    bool byNodes = false;
 };
 
 void PrintTo(const TCase& c, std::ostream* os) { *os << c.name; }
@@ -71,6 +75,7 @@ const TCase kCases[] = {
     {"Blender_DAE", BLENDER "walker.dae", "", Y, Z, 14, 0, 0, 0, false, 5e-3},
     {"Blender_FacingPlusY", BLENDER "walker_plus_y.glb", "", Y, -Z, 14, 0, 0, 0},
     {"Blender_FourLegs", BLENDER "dog.glb", "", Y, Z, 14, 0, 0, 0},
+    {"Blender_Centimetres", BLENDER "walker_cm.dae", "", Y, Z, 14, 0, 0, 0, false, 5e-3, true},
 };
 
 struct TSourceVert {
@@ -118,9 +123,11 @@ const aiNode* NodeNamed(const aiScene& scene, const aiString& name) { return sce
 
 // Linear-blend skinning as the library's data defines it, in the scene's space.
 std::vector<aiVector3D> SourceSkin(const aiScene& scene, const std::vector<TSourceVert>& verts,
-                                   const std::vector<const aiNode*>& meshNode, const aiAnimation* clip, double ticks)
+                                   const std::vector<const aiNode*>& meshNode, const aiAnimation* clip, double ticks,
+                                   bool byNodes)
 {
     const auto pose = SourcePose(scene, clip, ticks);
+    const auto rest = SourcePose(scene, nullptr, 0);
     std::vector<aiVector3D> out;
     for (const TSourceVert& v : verts) {
         if (v.weights.empty()) {
@@ -128,7 +135,11 @@ std::vector<aiVector3D> SourceSkin(const aiScene& scene, const std::vector<TSour
             continue;
         }
         aiVector3D s(0, 0, 0);
-        for (const auto& [bone, w] : v.weights) s += (pose.at(NodeNamed(scene, bone->mName)) * bone->mOffsetMatrix * v.pos) * w;
+        for (const auto& [bone, w] : v.weights) {
+            const aiNode* n = NodeNamed(scene, bone->mName);
+            const aiMatrix4x4 offset = byNodes ? aiMatrix4x4(rest.at(n)).Inverse() * rest.at(meshNode[v.mesh]) : bone->mOffsetMatrix;
+            s += (pose.at(n) * offset * v.pos) * w;
+        }
         out.push_back(s);
     }
     return out;
@@ -251,7 +262,7 @@ TEST_P(ImportedCharacter, StandsAsAskedAndSkinsLikeTheSource)
     for (const TSourceVert& v : src) {
         const aiMesh& mesh = *scene->mMeshes[v.mesh];
         aiMatrix4x4 place = rest.at(meshNode[v.mesh]);
-        bool agree = mesh.mNumBones > 0;
+        bool agree = mesh.mNumBones > 0 && !c.byNodes;
         for (unsigned b = 0; b < mesh.mNumBones && agree; ++b) {
             const aiMatrix4x4 m = rest.at(NodeNamed(*scene, mesh.mBones[b]->mName)) * mesh.mBones[b]->mOffsetMatrix;
             const aiMatrix4x4 first = rest.at(NodeNamed(*scene, mesh.mBones[0]->mName)) * mesh.mBones[0]->mOffsetMatrix;
@@ -336,7 +347,7 @@ TEST_P(ImportedCharacter, StandsAsAskedAndSkinsLikeTheSource)
             EXPECT_LT(hi - lo, 2.0f * std::max({bindBox[0], bindBox[1], bindBox[2]})) << "axis " << a << ", frame " << k;
         }
         if (c.flatBones) continue;
-        const std::vector<aiVector3D> want = SourceSkin(*scene, src, meshNode, clip, t0 + (k - 1) * (t1 - t0) / 9);
+        const std::vector<aiVector3D> want = SourceSkin(*scene, src, meshNode, clip, t0 + (k - 1) * (t1 - t0) / 9, c.byNodes);
         // The importer may only have taken out the root's travel, evenly from key frame 1 on,
         // and moved the figure down to the sole height.
         const double part = (k - 1) / 9.0;

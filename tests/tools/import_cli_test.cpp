@@ -563,6 +563,76 @@ TEST(ImportCharacterAxes, AreFoundFromTheWalkWhereTheFileStatesNone)
     }
 }
 
+// An .md5anim of another name than its mesh (the library loads only NAME.md5anim by itself):
+// the root of the cube's skeleton travels 20 units along x in 4 frames at 24 a second.
+TEST(ImportCharacterClips, ComeFromAnAnimationFileGiven)
+{
+    TTempDir dir;
+    fs::copy_file(ModelPath("MD5/SimpleCube.md5mesh"), dir.path + "/cube.md5mesh");
+    std::string anim = "MD5Version 10\ncommandline \"\"\n\nnumFrames 5\nnumJoints 3\nframeRate 24\n"
+                       "numAnimatedComponents 1\n\nhierarchy {\n\"origin\" -1 1 0\n\"root\" 0 0 0\n\"joint1\" 1 0 0\n}\n\n"
+                       "bounds {\n";
+    for (int f = 0; f < 5; ++f) anim += "( -1 -1 -1 ) ( 1 1 40 )\n";
+    anim += "}\n\nbaseframe {\n( 0 0 0 ) ( 0 0 0 )\n( 0 0 0 ) ( -0.5001951456 0.4998047054 -0.4998047054 )\n"
+            "( 0.0249728262 0.0000019062 31.9803333282 ) ( -0.7071067691 0.0000000527 0.0000000105 )\n}\n\n";
+    for (int f = 0; f < 5; ++f) anim += "frame " + std::to_string(f) + " {\n" + std::to_string(5 * f) + "\n}\n\n";
+    Write(dir.path + "/walk.md5anim", anim);
+    const TRun run = RunImport("character " + dir.path + "/cube.md5mesh " + dir.path + "/out --anim " + dir.path +
+                               "/walk.md5anim");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("keys from 0 s to 0.1667 s, 24 ticks a second"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("up +z (the usual for md5mesh files; the walk, along x, agrees)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("front +x (the clip's root travels that way)"), std::string::npos) << run.out;
+    // 20 units of the file at the scale the cube's height gives.
+    EXPECT_NE(run.out.find("stride: 4.375 units a cycle"), std::string::npos) << run.out;
+}
+
+void StripMeshes(aiNode* n)
+{
+    n->mNumMeshes = 0;
+    for (unsigned i = 0; i < n->mNumChildren; ++i) StripMeshes(n->mChildren[i]);
+}
+
+// A glTF of animation alone, written by the library from one of the Blender exports, its
+// positions keyed `units` times as far (a file in other units).
+std::string AnimationOnly(const std::string& from, const std::string& to, float units)
+{
+    Assimp::Importer importer;
+    if (!importer.ReadFile(from, 0)) return "cannot read " + from;
+    aiScene* scene = importer.GetOrphanedScene();
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) delete scene->mMeshes[m];
+    delete[] scene->mMeshes;
+    scene->mMeshes = nullptr;
+    scene->mNumMeshes = 0;
+    StripMeshes(scene->mRootNode);
+    scene->mFlags |= AI_SCENE_FLAGS_INCOMPLETE;
+    for (unsigned a = 0; a < scene->mNumAnimations; ++a)
+        for (unsigned c = 0; c < scene->mAnimations[a]->mNumChannels; ++c) {
+            aiNodeAnim& ch = *scene->mAnimations[a]->mChannels[c];
+            for (unsigned k = 0; k < ch.mNumPositionKeys; ++k) ch.mPositionKeys[k].mValue *= units;
+        }
+    Assimp::Exporter exporter;
+    const bool ok = exporter.Export(scene, "glb2", to) == AI_SUCCESS;
+    delete scene;
+    return ok ? "" : exporter.GetErrorString();
+}
+
+TEST(ImportCharacterClips, ComeFromAFileOfAnimationOnlyAndSayWhenItsUnitsDiffer)
+{
+    TTempDir dir;
+    const std::string b = KELDORIN_BLENDER_EXPORTS;
+    ASSERT_EQ(AnimationOnly(b + "/walker.glb", dir.path + "/same.glb", 1), "");
+    ASSERT_EQ(AnimationOnly(b + "/walker.glb", dir.path + "/centimetres.glb", 100), "");
+    const TRun same = RunImport("character " + b + "/walker.glb " + dir.path + "/out --anim " + dir.path + "/same.glb");
+    ASSERT_EQ(same.status, 0) << same.err;
+    EXPECT_NE(same.out.find("stride: 10.9 units a cycle"), std::string::npos) << same.out;
+    EXPECT_EQ(same.err.find("times as far"), std::string::npos) << same.err;
+    const TRun other = RunImport("character " + b + "/walker.glb " + dir.path + "/out --anim " + dir.path +
+                                 "/centimetres.glb");
+    ASSERT_EQ(other.status, 0) << other.err;
+    EXPECT_NE(other.err.find("place the bones 100 times as far as this skeleton does"), std::string::npos) << other.err;
+}
+
 TEST_F(ImportFixture, AGivenPictureSkinsTheMeshByItsOwnCoordinates)
 {
     TTempDir dir;

@@ -12,6 +12,7 @@
 
 #include "anim/player.h"
 #include "model/skelreader.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace {
 
@@ -111,6 +112,8 @@ TRun ImportModel(const std::string& kind, const std::string& input, const std::s
     const TRun run = RunImport(kind + " '" + input + "' " + dir + " " + args);
     if (run.status != 0) return run;
     const std::string file = kind == "character" ? "characteranimation.nft" : "model.nft";
+    // The reader makes the faces' textures, and GLU builds them only in a current context.
+    if (!OffscreenGLInit()) return TRun{99, run.out, run.err + "\nno offscreen GL context for the textures"};
     LoadMesh(dir + "/", file, m);
     if (kind == "character") LoadSkeleton(dir + "/", file, m);
     return run;

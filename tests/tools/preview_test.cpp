@@ -238,6 +238,16 @@ TEST_F(PreviewTest, HelpNamesEveryCommandAndAWrongLineIsRefused) {
     EXPECT_FALSE(fs::exists(dir / "x.png"));
 }
 
+// A write that fails (a file size limit of 20 KB, below the sheet's size) fails the run and
+// leaves neither the picture nor a part of it.
+TEST_F(PreviewTest, AFailedWriteFailsAndLeavesNothing) {
+    const std::string models = std::string(KELDORIN_RUN_DIR) + "/models";
+    EXPECT_EQ(Status("bash -c \"trap '' XFSZ; ulimit -f 20; exec " + Tool() + " character " + models + " " +
+                     (dir / "sheet.png").string() + "\" >/dev/null 2>&1"),
+              1);
+    EXPECT_TRUE(fs::is_empty(dir)) << "something was left in " << dir;
+}
+
 struct TScriptCase {
     const char* text;
     bool ok;

@@ -135,11 +135,16 @@ TAxesChoice FindAxes(const TAxesHint& hint, const TMotion* motion)
                 if (Spread(*motion, i) > Spread(*motion, front)) front = i;
         }
         const int a = (front + 1) % 3, b = (front + 2) % 3;
-        const int up = Extent(motion->bind, a) >= Extent(motion->bind, b) ? a : b;
-        c.up = Axis(up, UpSign(*motion, up));
-        c.upWhy = std::string("found from the walk: it moves along ") + kAxisNames[front] +
-                  ", and the figure is longer along " + kAxisNames[up] + " than across, its feet at " +
-                  (Get(c.up, up) > 0 ? "-" : "+") + kAxisNames[up];
+        int up = Extent(motion->bind, a) >= Extent(motion->bind, b) ? a : b;
+        const int habit = Index(hint.up);
+        // Nearly as long both ways (a box, a crouching figure): the format's habit decides.
+        const bool tie = habit != front && Extent(motion->bind, habit) >= 0.9 * Extent(motion->bind, up);
+        if (tie) up = habit;
+        c.up = tie ? hint.up : Axis(up, UpSign(*motion, up));
+        c.upWhy = tie ? hint.upWhy + "; the walk, along " + std::string(kAxisNames[front]) + ", agrees"
+                      : std::string("found from the walk: it moves along ") + kAxisNames[front] +
+                            ", and the figure is longer along " + kAxisNames[up] + " than across, its feet at " +
+                            (Get(c.up, up) > 0 ? "-" : "+") + kAxisNames[up];
     }
     if (hint.frontLevel < 2 && moves) {
         const int u = Index(c.up);

@@ -8,6 +8,7 @@
 // Writes OUTDIR/characteranimation.nft or OUTDIR/model.nft with their BMP textures and
 // import.txt, all or nothing. Exit status 0 on success (and for --help), 1 when the input
 // cannot be converted (whatever the model library does with it), 2 for a wrong command line.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -43,7 +44,7 @@ const char* kUsage =
     "states and finds the rest from the walk (the way it travels, the way a lifted foot moves) and says why.\n"
     "--clip takes an index or a name (\"Walk\" finds FBX's \"Armature|Walk\"); T0 and T1 are seconds into the\n"
     "clip (default: its first key to its last). --anim takes the clips from a second file with the same\n"
-    "skeleton (an .md5anim, an Ogre .skeleton, a glTF or FBX of animation only). --texture gives a picture to\n"
+    "skeleton and units (an .md5anim, a glTF or FBX of animation only). --texture gives a picture to\n"
     "meshes whose material names none. --still writes a figure without skeleton standing still.\n"
     "OUTDIR is replaced as a whole when the import succeeds (files of your own in it are kept) and left as it\n"
     "was when it fails. --matte is the colour transparent pixels of a picture are laid over (default: the mean\n"
@@ -248,6 +249,27 @@ const aiScene* AnimationScene(const TArgs& a, const aiScene& scene, Assimp::Impo
     if (matched < channels)
         std::fprintf(stderr, "keldorin-import: warning: %u of the %u channels of %s name no node of this skeleton\n",
                      channels - matched, channels, a.anim.c_str());
+    // The same skeleton in other units moves its bones as many times as far: compare the
+    // clips' first positions with the bones' own.
+    std::vector<double> ratios;
+    for (unsigned i = 0; i < clips->mNumAnimations; ++i)
+        for (unsigned c = 0; c < clips->mAnimations[i]->mNumChannels; ++c) {
+            const aiNodeAnim& ch = *clips->mAnimations[i]->mChannels[c];
+            const aiNode* node = scene.mRootNode->FindNode(ch.mNodeName);
+            if (!node || ch.mNumPositionKeys == 0) continue;
+            const aiMatrix4x4& m = node->mTransformation;
+            const double own = std::sqrt(double(m.a4) * m.a4 + double(m.b4) * m.b4 + double(m.c4) * m.c4);
+            const double keyed = ch.mPositionKeys[0].mValue.Length();
+            if (own > 1e-6 && keyed > 1e-6) ratios.push_back(keyed / own);
+        }
+    if (!ratios.empty()) {
+        std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+        const double r = ratios[ratios.size() / 2];
+        if (r > 2 || r < 0.5)
+            std::fprintf(stderr, "keldorin-import: warning: the clips of %s place the bones %.3g times as far as this "
+                                 "skeleton does: a file in other units, whose walk will not fit this figure\n",
+                         a.anim.c_str(), r);
+    }
     return clips;
 }
 
