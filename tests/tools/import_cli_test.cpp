@@ -420,6 +420,8 @@ TEST(ImportCommandLine, HelpPrintsTheUsageAndSucceeds)
         EXPECT_EQ(run.status, 0) << word;
         EXPECT_EQ(run.out.find("usage: keldorin-import character INPUT OUTDIR"), 0u) << word << ": " << run.out;
         EXPECT_NE(run.out.find("--texture FILE"), std::string::npos);
+        // The frame the axes are named in, with the value for a figure facing Blender's +Y.
+        EXPECT_NE(run.out.find("a figure made in Blender facing its +Y faces -z there (--front -z)"), std::string::npos);
         EXPECT_TRUE(run.err.empty()) << run.err;
     }
 }
@@ -631,6 +633,25 @@ TEST(ImportCharacterClips, ComeFromAFileOfAnimationOnlyAndSayWhenItsUnitsDiffer)
                                  "/centimetres.glb");
     ASSERT_EQ(other.status, 0) << other.err;
     EXPECT_NE(other.err.find("place the bones 100 times as far as this skeleton does"), std::string::npos) << other.err;
+}
+
+// The walker's skin made 100 times larger in its own mesh space: neither the bones' offsets
+// nor the nodes bring skin and skeleton together, and the import says so.
+TEST(ImportCharacterSizes, ASkinNoPlacementFitsToItsBonesIsRefused)
+{
+    TTempDir dir;
+    Assimp::Importer importer;
+    ASSERT_NE(importer.ReadFile(std::string(KELDORIN_BLENDER_EXPORTS) + "/walker.glb", 0), nullptr);
+    aiScene* scene = importer.GetOrphanedScene();
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m)
+        for (unsigned v = 0; v < scene->mMeshes[m]->mNumVertices; ++v) scene->mMeshes[m]->mVertices[v] *= 100.f;
+    Assimp::Exporter exporter;
+    ASSERT_EQ(exporter.Export(scene, "glb2", dir.path + "/giant.glb"), AI_SUCCESS) << exporter.GetErrorString();
+    delete scene;
+    const TRun run = RunImport("character " + dir.path + "/giant.glb " + dir.path + "/out");
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.err.find("times the size of its skeleton, and placed by its nodes"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("the file's bind pose does not fit its bones"), std::string::npos) << run.err;
 }
 
 TEST_F(ImportFixture, AGivenPictureSkinsTheMeshByItsOwnCoordinates)
