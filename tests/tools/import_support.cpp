@@ -48,11 +48,11 @@ void Visit(const aiNode* n, const aiMatrix4x4& parent, const std::map<std::strin
         s = vec(c.mScalingKeys, c.mNumScalingKeys, s);
         if (c.mNumRotationKeys) {
             const aiQuatKey* k = c.mRotationKeys;
-            const unsigned n = c.mNumRotationKeys;
-            r = k[n - 1].mValue;
+            const unsigned count = c.mNumRotationKeys;
+            r = k[count - 1].mValue;
             if (ticks <= k[0].mTime) r = k[0].mValue;
             else
-                for (unsigned i = 0; i + 1 < n; ++i)
+                for (unsigned i = 0; i + 1 < count; ++i)
                     if (ticks < k[i + 1].mTime) {
                         const float f = static_cast<float>((ticks - k[i].mTime) / (k[i + 1].mTime - k[i].mTime));
                         aiQuaternion::Interpolate(r, k[i].mValue, k[i + 1].mValue, f);
