@@ -12,7 +12,8 @@ set -euo pipefail
 PROGRAM=$(realpath "$1")
 RUN_DIR=$(realpath "$2")
 TITLE='KELDORIN v1.2 by Tolvaric'
-WORK=$(mktemp -d /tmp/keldorin-e2e.XXXXXX)
+source "$(dirname "${BASH_SOURCE[0]}")/../support/temp_dir.sh"
+WORK=$(make_temp_dir e2e)
 XVFB_PID=
 WM_PID=
 PROGRAM_PID=

@@ -5,7 +5,8 @@ set -euo pipefail
 golden=$1
 program=$2
 what=${3:-this build}
-work=$(mktemp -d /tmp/keldorin-golden.XXXXXX)
+source "$(dirname "${BASH_SOURCE[0]}")/../support/temp_dir.sh"
+work=$(make_temp_dir golden)
 trap 'rm -rf "$work"' EXIT
 [ -s "$golden" ] || { echo "FAIL: no golden values at $golden"; exit 1; }
 [ -x "$program" ] || { echo "FAIL: no program at $program"; exit 1; }

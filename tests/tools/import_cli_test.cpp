@@ -451,7 +451,8 @@ TEST_P(GuardedRead, EndsWithAMessageWhenTheLibraryRunsOver)
 {
     const TGuardCase& c = GetParam();
 #if defined(__SANITIZE_ADDRESS__)
-    // The sanitizer's allocator reports a failed allocation itself instead of the handler.
+    // The sanitizer's allocator reports a failed allocation itself instead of the handler, and
+    // with hardly any address space left it may hang in doing so (then the time limit ends it).
     if (std::string(c.name) == "Memory") GTEST_SKIP() << "the sanitizer ends a failed allocation its own way";
 #endif
     TTempDir dir;

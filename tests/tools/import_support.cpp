@@ -82,18 +82,6 @@ TRun RunImport(const std::string& args)
     return r;
 }
 
-TTempDir::TTempDir()
-{
-    char name[] = "/tmp/keldorin-import-test.XXXXXX";
-    if (mkdtemp(name)) path = name;
-}
-
-TTempDir::~TTempDir()
-{
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-}
-
 std::map<const aiNode*, aiMatrix4x4> SourcePose(const aiScene& scene, const aiAnimation* clip, double ticks)
 {
     std::map<std::string, const aiNodeAnim*> ch;

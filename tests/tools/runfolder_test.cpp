@@ -15,6 +15,8 @@
 
 #include "tools/assetgen/runfolder.h"
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -28,12 +30,9 @@ void Write(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios:
 class RunFolderTest : public testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/keldorin-runfolder-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        run = tmpl;
+        run = FreshDir();
         stamp = run / "assets.stamp";
     }
-    void TearDown() override { fs::remove_all(run); }
     // Runs the generator as the build does: then touches the stamp.
     std::string Generate() {
         std::string out;
