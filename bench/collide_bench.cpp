@@ -166,17 +166,17 @@ double Percentile(std::vector<double> v, double p) {
 
 void BM_CafeWalkCalls(benchmark::State& state) {
     if (!LoadCafe(state)) return;
+    // The walk is the game's own, played once; its calls are replayed on the café's layers,
+    // which another benchmark may have replaced since.
+    const std::vector<TCollideCall>& calls = RecordCafeWalk();
     CaptureRoom(cafe);
     BuildPushKernel(PushKernel, 16);
-    TModel runner;
-    LoadRunner(runner);
-    const std::vector<TCollideCall> calls = RecordCafeWalk(RunnerProbe(runner));
     std::vector<double> fast(calls.size(), 1e30), plain(calls.size(), 1e30);
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
             for (size_t i = 0; i < calls.size(); ++i) {
                 plain[i] = std::min(plain[i], CallNanoseconds(calls[i], CollideHeightFieldPassByPass));
-                fast[i] = std::min(fast[i], CallNanoseconds(calls[i], CollideHeightField));
+                fast[i] = std::min(fast[i], CallNanoseconds(calls[i], CollideHeightFieldItself));
             }
         }
     }

@@ -43,7 +43,8 @@ program=$build_dir/run/keldorin
 # folder: with folders of one's own it runs in a folder that links them in under those names.
 run_dir=$build_dir/run
 if [ -n "$room$character" ]; then
-    run_dir=$(mktemp -d /tmp/keldorin-run.XXXXXX)
+    source tests/support/temp_dir.sh  # from the root, where the script has gone
+    run_dir=$(make_temp_dir run)
     trap 'rm -rf "$run_dir"' EXIT
     ln -s "$(realpath "${room:-$build_dir/run/kafe}")" "$run_dir/kafe"
     ln -s "$(realpath "${character:-$build_dir/run/models}")" "$run_dir/models"

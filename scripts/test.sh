@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build with the end-to-end tests, the
-# Debian package installed, started and removed, every test once more under AddressSanitizer
+# Debian package installed, started and removed, the computed values once more from a
+# -march=x86-64-v3 build of their one program, every test once more under AddressSanitizer
 # and UBSan (the real program's end-to-end tests included), the readers' fuzzing, and the
 # Windows build and its installer under Wine.
 #
@@ -21,6 +22,9 @@ ctest --preset default -j "$jobs"
 echo "== the Debian package: lintian, installed, started from its menu entry, removed"
 cmake --build --preset default --target package >/dev/null
 bash tests/packaging/deb_test.sh "$(ls build/package/keldorin_*.deb)"
+
+echo "== the same values under -march=x86-64-v3 (one program, build-v3/)"
+bash tests/toolchain/march_v3.sh "$jobs"
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null

@@ -67,7 +67,8 @@ start_server() {
   wineserver -p </dev/null >/dev/null 2>&1
   wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
-work=$(mktemp -d /tmp/keldorin-windows.XXXXXX)
+source tests/support/temp_dir.sh  # from the root, where the script has gone
+work=$(make_temp_dir windows)
 source tests/support/xserver.sh
 trap 'wineserver -k 2>/dev/null || true; stop_xvfb; rm -rf "$work"' EXIT
 

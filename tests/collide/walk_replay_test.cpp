@@ -1,17 +1,15 @@
 // The resolver with its pass replay against the pass-by-pass search, call by call, on a
-// recorded walk through the captured café.
+// walk through the captured café that the game itself plays.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "collide/capture.h"
 #include "collide/heightfield.h"
 #include "tests/collide/cafe_walk.h"
 #include "tests/support/oracles/heightfield_oracle.h"
 #include "tests/support/offscreen_gl.h"
-#include "tests/support/scene_setup.h"
 
 namespace {
 
@@ -33,16 +31,13 @@ TOutcome ResolveCall(const TCollideCall& call, Resolver resolve) {
 
 TEST(WalkReplayTest, EveryCallOfACafeWalkEqualsThePassByPassSearch) {
     ASSERT_TRUE(OffscreenGLInit(640, 480));
-    TModel room, runner;
-    LoadRoom(room);
-    PrepareCollision(room);
-    LoadRunner(runner);
-    const std::vector<TCollideCall> calls = RecordCafeWalk(RunnerProbe(runner));
+    const std::vector<TCollideCall>& calls = RecordCafeWalk();
+    ASSERT_FALSE(calls.empty());
 
     int differ = 0, stuck[2] = {0, 0}, repeated[2] = {0, 0};
     for (size_t i = 0; i < calls.size(); ++i) {
         const TOutcome want = ResolveCall(calls[i], CollideHeightFieldPassByPass);
-        const TOutcome got = ResolveCall(calls[i], CollideHeightField);
+        const TOutcome got = ResolveCall(calls[i], CollideHeightFieldItself);
         const bool same = SameBits(got.x, want.x) && SameBits(got.y, want.y) && SameBits(got.groundZ, want.groundZ) &&
                           SameBits(got.z, want.z) && got.passes == want.passes;
         if (!same && differ++ < 5)

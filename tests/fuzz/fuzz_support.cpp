@@ -20,8 +20,12 @@ void RemoveFuzzDir() {
 
 const std::string& FuzzDir() {
     if (dir.empty()) {
-        const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        std::string pattern = std::string(base) + "/kd_fuzz_XXXXXX";
+        // Memory-backed where the system has it, since every input is written as a file; a
+        // TMPDIR that is set is followed as everywhere else.
+        std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+        const char* tmpdir = std::getenv("TMPDIR");
+        if (tmpdir != nullptr && *tmpdir != '\0') base = tmpdir;
+        std::string pattern = base + "/kd_fuzz_XXXXXX";
         if (mkdtemp(&pattern[0]) == nullptr) {
             std::perror("mkdtemp");
             std::abort();

@@ -72,7 +72,6 @@ void PrintTo(const RefuseCase& c, std::ostream* os) { *os << c.name; }
 class BmpRefusesTest : public ::testing::TestWithParam<RefuseCase> {};
 
 TEST_P(BmpRefusesTest, ShowsWhyAndGivesNoPixels) {
-    SKIP_WHERE_BOXES_ARE_REAL();
     const RefuseCase& c = GetParam();
     std::string path = WriteFile(FreshDir(), "t.bmp", c.bytes);
     int32_t w = -5, h = -5;
@@ -120,7 +119,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefuseCase>& info) { return std::string(info.param.name); });
 
 TEST(BmpTest, MissingFileSaysErrorOpeningWithOneQuote) {
-    SKIP_WHERE_BOXES_ARE_REAL();
     std::string path = FreshDir() + "none.bmp";
     int32_t w = 0, h = 0;
     std::vector<uint8_t> pixels;
@@ -368,7 +366,6 @@ void PrintTo(const DeathCase& c, std::ostream* os) { *os << c.name; }
 class TextureDeathTest : public ::testing::TestWithParam<DeathCase> {};
 
 TEST_P(TextureDeathTest, UnloadableTextureEndsTheProgram) {
-    SKIP_WHERE_BOXES_ARE_REAL();
     const DeathCase& c = GetParam();
     std::string dir = FreshDir();
     std::string path = dir + "wall.bmp";
@@ -380,7 +377,7 @@ TEST_P(TextureDeathTest, UnloadableTextureEndsTheProgram) {
             LoadTexture(path, name);
         },
         ::testing::ExitedWithCode(1),
-        "^BMP Unit: " + Literal(first) + "\nLoading Textures: Unable to load " + Literal(path) + "\n$");
+        StderrMatches("^BMP Unit: " + Literal(first) + "\nLoading Textures: Unable to load " + Literal(path) + "\n$"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -54,9 +54,9 @@ void ExpectSameAsFull(const std::string& text) {
         const char* q = memory.data();
         // q stays at the end of the last word taken, the spaces after it not passed.
         while (expected < 3) {
-            const char* word = q;
-            while (word != end && *word == ' ') ++word;
-            const char* stop = word == end ? nullptr : FastFloatWord(word, end, alone[expected]);
+            const char* start = q;
+            while (start != end && *start == ' ') ++start;
+            const char* stop = start == end ? nullptr : FastFloatWord(start, end, alone[expected]);
             if (stop == nullptr) break;
             q = stop;
             ++expected;

@@ -237,7 +237,6 @@ const TIntLineCase kIntLines[] = {
 };
 
 TEST(ModelLinesTest, NextIntGivesWhatTheWholeLineConverts) {
-    SKIP_WHERE_BOXES_ARE_REAL();
     const std::string dir = FreshDir();
     for (const TIntLineCase& c : kIntLines) {
         SCOPED_TRACE(c.name);
@@ -252,7 +251,7 @@ TEST(ModelLinesTest, NextIntGivesWhatTheWholeLineConverts) {
         ASSERT_EQ(TryStrToInt(line, expected), c.next != nullptr) << "the table agrees with StrToInt";
         if (c.next == nullptr) {
             EXPECT_EXIT(NextInt(in), ::testing::ExitedWithCode(1),
-                        ReaderFailurePattern("'" + line + "' is not a valid integer value", ""));
+                        StderrMatches(ReaderFailurePattern("'" + line + "' is not a valid integer value", "")));
             continue;
         }
         EXPECT_EQ(NextInt(in), c.value);
@@ -301,7 +300,6 @@ void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 class MeshReaderFailsTest : public ::testing::TestWithParam<FailCase> {};
 
 TEST_P(MeshReaderFailsTest, EndsWithTheReport) {
-    SKIP_WHERE_BOXES_ARE_REAL();
     const FailCase& c = GetParam();
     std::string dir = FreshDir();
     WriteFile(dir, "bad.nft", c.text);
@@ -310,7 +308,7 @@ TEST_P(MeshReaderFailsTest, EndsWithTheReport) {
             TModel m{};
             LoadMesh(dir, "bad.nft", m);
         },
-        ::testing::ExitedWithCode(1), ReaderFailurePattern(c.message, dir + "bad.nft"));
+        ::testing::ExitedWithCode(1), StderrMatches(ReaderFailurePattern(c.message, dir + "bad.nft")));
 }
 
 const std::string kTail = Lines({"0 0 1", "0 0 1", "0 0 1"});
@@ -352,18 +350,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailCase>& info) { return std::string(info.param.name); });
 
 TEST(MeshReaderDeathTest, MissingFileIsFileNotFound) {
-    SKIP_WHERE_BOXES_ARE_REAL();
     std::string dir = FreshDir();
     EXPECT_EXIT(
         {
             TModel m{};
             LoadMesh(dir, "characteranimation.nft", m);
         },
-        ::testing::ExitedWithCode(1), ReaderFailurePattern("File not found", ""));
+        ::testing::ExitedWithCode(1), StderrMatches(ReaderFailurePattern("File not found", "")));
 }
 
 TEST(MeshReaderDeathTest, MissingTextureShowsBothBoxesAndExitsWithOne) {
-    SKIP_WHERE_BOXES_ARE_REAL();
     std::string dir = FreshDir();
     WriteFile(dir, "m.nft", kWorkedExample + TexturedFace("gone.bmp"));
     std::string path = dir + "gone.bmp";
@@ -373,7 +369,8 @@ TEST(MeshReaderDeathTest, MissingTextureShowsBothBoxesAndExitsWithOne) {
             LoadMesh(dir, "m.nft", m);
         },
         ::testing::ExitedWithCode(1),
-        "^BMP Unit: Error opening \"" + Literal(path) + "\nLoading Textures: Unable to load " + Literal(path) + "\n$");
+        StderrMatches("^BMP Unit: Error opening \"" + Literal(path) + "\nLoading Textures: Unable to load " +
+                      Literal(path) + "\n$"));
 }
 
 }  // namespace

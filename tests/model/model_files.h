@@ -19,7 +19,7 @@
 #include "platform/fatal.h"
 
 #include "tests/support/bmp_bytes.h"
-#include "tests/support/boxes.h"
+#include "tests/support/stderr_pattern.h"
 #include "tests/support/temp_dir.h"
 
 inline std::string WriteFile(const std::string& dir, const std::string& name, const std::string& bytes) {

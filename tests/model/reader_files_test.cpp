@@ -88,12 +88,12 @@ const TExpected kExpected[] = {
 
 void ExpectCleanAndBounded(TReader reader, const fs::path& file, const std::string& says) {
     const size_t limit = kCostFloor + kCostPerByte * static_cast<size_t>(fs::file_size(file));
-    EXPECT_EXIT(ReadInChild(reader, file, limit), CleanOutcome, says + "(.|\n)*heap peak [0-9]+ of [0-9]+: within the bound\n$")
+    EXPECT_EXIT(ReadInChild(reader, file, limit), CleanOutcome,
+                StderrMatches(says + "(.|\n)*heap peak [0-9]+ of [0-9]+: within the bound\n$"))
         << file;
 }
 
 TEST(ReaderFilesTest, EveryFileEndsCleanlyWithinItsBound) {
-    SKIP_WHERE_BOXES_ARE_REAL();
     const fs::path root = fs::path(KELDORIN_SOURCE_DIR) / "tests/model/files";
     const std::pair<const char*, TReader> folders[] = {
         {"mesh", TReader::Room}, {"skeleton", TReader::Character}, {"bmp", TReader::Texture}};
@@ -111,7 +111,9 @@ TEST(ReaderFilesTest, EveryFileEndsCleanlyWithinItsBound) {
                 if (relative != e.file) continue;
                 says = e.says;
                 size_t at = says.find('@');
-                if (at != std::string::npos) says.replace(at, 1, Literal(path.string()));
+                // The path as the reader names it: the folder the child passes, then the name.
+                const std::string named = path.parent_path().string() + "/" + path.filename().string();
+                if (at != std::string::npos) says.replace(at, 1, Literal(named));
             }
             ExpectCleanAndBounded(reader, path, says);
             ++files;
@@ -123,7 +125,6 @@ TEST(ReaderFilesTest, EveryFileEndsCleanlyWithinItsBound) {
 // A room made of noise: nothing in it is a keyword, so it is refused for holding no vertex,
 // after costing little more than its own bytes, however its lines fall.
 TEST(ReaderFilesTest, NoiseCostsLittleMoreThanItsSize) {
-    SKIP_WHERE_BOXES_ARE_REAL();
     const std::string dir = FreshDir();
     std::mt19937 noise(12);
     for (size_t size : {size_t(1) << 20, (size_t(3) << 20) + 12345}) {
@@ -135,7 +136,7 @@ TEST(ReaderFilesTest, NoiseCostsLittleMoreThanItsSize) {
         }
         const std::string path = WriteFile(dir, "noise.nft", bytes);
         EXPECT_EXIT(ReadInChild(TReader::Room, path, 2 * size + (size_t(1) << 16)), ::testing::ExitedWithCode(1),
-                    Literal(path) + ": the file holds no vertex\\.\n(.|\n)*: within the bound\n$")
+                    StderrMatches(Literal(path) + ": the file holds no vertex\\.\n(.|\n)*: within the bound\n$"))
             << size << " bytes";
     }
     fs::remove_all(dir);

@@ -280,14 +280,13 @@ void PrintTo(const SkelFailCase& c, std::ostream* os) { *os << c.name; }
 class SkelReaderFailsTest : public ::testing::TestWithParam<SkelFailCase> {};
 
 TEST_P(SkelReaderFailsTest, EndsWithTheReport) {
-    SKIP_WHERE_BOXES_ARE_REAL();
     const SkelFailCase& c = GetParam();
     std::string dir = FreshDir();
     WriteFile(dir, "bad.nft", c.text);
     TModel m{};
     LoadMesh(dir, "bad.nft", m);
     EXPECT_EXIT(LoadSkeleton(dir, "bad.nft", m), ::testing::ExitedWithCode(1),
-                ReaderFailurePattern(c.message, dir + "bad.nft"));
+                StderrMatches(ReaderFailurePattern(c.message, dir + "bad.nft")));
 }
 
 const std::string kOneVertex = MeshText({{0, 0, 0, {}}});  // 4 lines
@@ -334,11 +333,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SkelFailCase>& info) { return std::string(info.param.name); });
 
 TEST(SkelReaderDeathTest, MissingFileIsFileNotFound) {
-    SKIP_WHERE_BOXES_ARE_REAL();
     std::string dir = FreshDir();
     TModel m{};
     EXPECT_EXIT(LoadSkeleton(dir, "characteranimation.nft", m), ::testing::ExitedWithCode(1),
-                ReaderFailurePattern("File not found", ""));
+                StderrMatches(ReaderFailurePattern("File not found", "")));
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 say() { echo "deb: $*"; }
 fail() { say "FAIL: $*"; exit 1; }
-work=$(mktemp -d /tmp/keldorin-deb.XXXXXX)
+source "$(dirname "${BASH_SOURCE[0]}")/../support/temp_dir.sh"
+work=$(make_temp_dir deb)
 installed=0
 cleanup() {
     [ "$installed" = 0 ] || "${sudo[@]}" apt-get purge -y -q keldorin >/dev/null 2>&1 || true

@@ -8,7 +8,8 @@
 # Usage: launcher_test.sh LAUNCHER
 set -euo pipefail
 launcher=$(realpath "$1")
-work=$(mktemp -d /tmp/keldorin-launcher.XXXXXX)
+source "$(dirname "${BASH_SOURCE[0]}")/../support/temp_dir.sh"
+work=$(make_temp_dir launcher)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 

@@ -13,7 +13,8 @@ source "$here/../support/xserver.sh"
 export WINEARCH=win32 WINEDEBUG=-all
 # No menu entries on the Linux side for the shortcuts the installer makes.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-work=$(mktemp -d /tmp/keldorin-nsis.XXXXXX)
+source "$(dirname "${BASH_SOURCE[0]}")/../support/temp_dir.sh"
+work=$(make_temp_dir nsis)
 drive=$WINEPREFIX/drive_c
 app="$drive/Program Files/Keldorin"
 say() { echo "nsis: $*"; }

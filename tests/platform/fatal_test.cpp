@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/boxes.h"
+#include "tests/support/stderr_pattern.h"
+
 
 namespace {
 
@@ -57,10 +58,9 @@ TEST(FatalTest, ProgramFileNameIsTheBareName) {
 }
 
 TEST(FatalDeathTest, RaiseFatalShowsTheReportAndExitsWithOne) {
-    SKIP_WHERE_BOXES_ARE_REAL();
     EXPECT_EXIT(RaiseFatal("EInOutError", "File not found"), ::testing::ExitedWithCode(1),
-                "^Application Error: Exception EInOutError in module platform_fatal_test at [0-9A-F]{8,}\\.\n"
-                "File not found\\.\n$");
+                StderrMatches("^Application Error: Exception EInOutError in module " + ProgramFileName() +
+                              " at [0-9A-F]{8,}\\.\nFile not found\\.\n$"));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 # Shows real boxes on a private Xvfb, finds each by its caption and answers it with a key.
 set -euo pipefail
 probe=$1
-work=$(mktemp -d /tmp/keldorin-msgbox.XXXXXX)
+source "$(dirname "${BASH_SOURCE[0]}")/../support/temp_dir.sh"
+work=$(make_temp_dir msgbox)
 source "$(dirname "$0")/../support/xserver.sh"
 trap 'stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb 800x600x24 "$work" || { echo "Xvfb did not start"; exit 1; }

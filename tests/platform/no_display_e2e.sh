@@ -6,7 +6,8 @@
 set -euo pipefail
 PROGRAM=$(realpath "$1")
 RUN_DIR=$(realpath "$2")
-WORK=$(mktemp -d /tmp/keldorin-nodisplay.XXXXXX)
+source "$(dirname "${BASH_SOURCE[0]}")/../support/temp_dir.sh"
+WORK=$(make_temp_dir nodisplay)
 trap 'rm -rf "$WORK"' EXIT
 fail() {
     echo "FAIL: $*" >&2

@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "platform/fatal.h"
-
-#include "tests/support/boxes.h"
+#include "tests/support/stderr_pattern.h"
 
 namespace {
 
@@ -203,18 +202,17 @@ TEST(NumConvTest, SeparatorFollowsDecimalSeparator) {
 }
 
 TEST(NumConvDeathTest, BadIntegerEndsThroughTheFatalReport) {
-    SKIP_WHERE_BOXES_ARE_REAL();
     std::string expected = "Application Error: Exception EConvertError in module " + ProgramFileName() +
                            " at [0-9A-F]{8,}\\.\n'8\\.5' is not a valid integer value\\.\n";
-    EXPECT_EXIT(StrToInt("8.5"), ::testing::ExitedWithCode(1), "^" + expected + "$");
+    EXPECT_EXIT(StrToInt("8.5"), ::testing::ExitedWithCode(1), StderrMatches("^" + expected + "$"));
 }
 
 TEST(NumConvDeathTest, BadRealEndsThroughTheFatalReport) {
-    SKIP_WHERE_BOXES_ARE_REAL();
     EXPECT_EXIT(StrToFloat("1,5"), ::testing::ExitedWithCode(1),
-                "Exception EConvertError in module [^ ]+ at [0-9A-F]{8,}\\.\n'1,5' is not a valid floating point "
-                "value\\.\n$");
-    EXPECT_EXIT(StrToFloat(""), ::testing::ExitedWithCode(1), "\n'' is not a valid floating point value\\.\n$");
+                StderrMatches("Exception EConvertError in module [^ ]+ at [0-9A-F]{8,}\\.\n'1,5' is not a valid "
+                              "floating point value\\.\n$"));
+    EXPECT_EXIT(StrToFloat(""), ::testing::ExitedWithCode(1),
+                StderrMatches("\n'' is not a valid floating point value\\.\n$"));
 }
 
 TEST(NumConvTest, GoodTextConvertsWithoutEnding) {

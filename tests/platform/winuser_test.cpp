@@ -472,8 +472,8 @@ TEST(LayerDisplayTest, TheDisplaysOwnModeIsTheDesktopMode) {
     EXPECT_EQ(own.dmBitsPerPel, current.dmBitsPerPel);
 }
 
-BOOL CALLBACK CountUntilSecond(HWND wnd, LPARAM seen) {
-    auto* windows = reinterpret_cast<std::vector<HWND>*>(seen);
+BOOL CALLBACK CountUntilSecond(HWND wnd, LPARAM list) {
+    auto* windows = reinterpret_cast<std::vector<HWND>*>(list);
     windows->push_back(wnd);
     return windows->size() < 2 ? TRUE : FALSE;
 }
@@ -488,13 +488,13 @@ BOOL CALLBACK DestroyEach(HWND wnd, LPARAM count) {
 // procedure may destroy them as it goes.
 TEST_F(LayerTest, TheThreadsWindowsAreEnumeratedOldestFirst) {
     const HWND first = Make(), second = Make(), third = Make();
-    std::vector<HWND> seen;
-    EXPECT_TRUE(EnumThreadWindows(GetCurrentThreadId(), CountUntilSecond, reinterpret_cast<LPARAM>(&seen)));
-    EXPECT_EQ(seen, (std::vector<HWND>{first, second}));
+    std::vector<HWND> found;
+    EXPECT_TRUE(EnumThreadWindows(GetCurrentThreadId(), CountUntilSecond, reinterpret_cast<LPARAM>(&found)));
+    EXPECT_EQ(found, (std::vector<HWND>{first, second}));
     // Another thread has no windows here.
-    seen.clear();
-    EXPECT_FALSE(EnumThreadWindows(GetCurrentThreadId() + 1, CountUntilSecond, reinterpret_cast<LPARAM>(&seen)));
-    EXPECT_TRUE(seen.empty());
+    found.clear();
+    EXPECT_FALSE(EnumThreadWindows(GetCurrentThreadId() + 1, CountUntilSecond, reinterpret_cast<LPARAM>(&found)));
+    EXPECT_TRUE(found.empty());
     int destroyed = 0;
     EXPECT_TRUE(EnumThreadWindows(GetCurrentThreadId(), DestroyEach, reinterpret_cast<LPARAM>(&destroyed)));
     EXPECT_EQ(destroyed, 3);

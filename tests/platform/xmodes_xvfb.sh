@@ -5,7 +5,8 @@
 set -euo pipefail
 program=$1
 shift
-work=$(mktemp -d /tmp/keldorin-xmodes.XXXXXX)
+source "$(dirname "${BASH_SOURCE[0]}")/../support/temp_dir.sh"
+work=$(make_temp_dir xmodes)
 source "$(dirname "$0")/../support/xserver.sh"
 trap 'stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb 1024x768x24 "$work" || { echo "FAIL: Xvfb did not start" >&2; exit 1; }

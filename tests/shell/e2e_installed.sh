@@ -8,7 +8,8 @@
 set -euo pipefail
 build=$1
 scenario=${2:-$(dirname "$0")/e2e_windowed.sh}
-dest=$(mktemp -d /tmp/keldorin-installed.XXXXXX)
+source "$(dirname "${BASH_SOURCE[0]}")/../support/temp_dir.sh"
+dest=$(make_temp_dir installed)
 trap 'rm -rf "$dest"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$dest/prefix" >/dev/null

@@ -12,7 +12,8 @@ set -euo pipefail
 PROGRAM=$(realpath "$1")
 RUN_DIR=$(realpath "$2")
 TITLE='KELDORIN v1.2 by Tolvaric'
-WORK=$(mktemp -d /tmp/keldorin-e2e.XXXXXX)
+source "$(dirname "${BASH_SOURCE[0]}")/../support/temp_dir.sh"
+WORK=$(make_temp_dir e2e)
 XVFB_PID=
 WM_PID=
 PROGRAM_PID=
@@ -35,6 +36,9 @@ trap cleanup EXIT
 
 log() { echo "[$(date +%T)] $*" >&2; }
 
+# fail may run inside a command substitution (answer_box "$(wait_box ...)"), whose exit ends
+# only that subshell: it then ends the test script itself too, through this trap.
+trap 'exit 1' TERM
 fail() {
     echo "FAIL: $*" >&2
     if [ -n "${DISPLAY:-}" ]; then import -window root "$WORK/failure.png" 2>/dev/null || true; fi
@@ -43,6 +47,7 @@ fail() {
         echo "--- program's standard error:" >&2
         cat "$WORK/program.err" >&2
     fi
+    [ "$BASHPID" = "$$" ] || kill -TERM "$$" 2>/dev/null
     exit 1
 }
 

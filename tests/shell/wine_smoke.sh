@@ -17,7 +17,8 @@ scenario=$1
 build=$(realpath "$2")
 source "$(dirname "$0")/../support/xserver.sh"
 
-smoke=$(mktemp -d /tmp/keldorin-wine.XXXXXX)
+source "$(dirname "${BASH_SOURCE[0]}")/../support/temp_dir.sh"
+smoke=$(make_temp_dir wine)
 failures=0
 say() { echo "wine: $*"; }
 fail() { say "FAIL: $*"; failures=$((failures + 1)); }

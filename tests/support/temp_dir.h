@@ -1,5 +1,5 @@
-// temp_dir: empty folders for tests under one root per test program, removed when the
-// program's tests end.
+// temp_dir: empty folders for tests, under the system's temporary folder (TMPDIR where it is
+// set), the one way the C++ tests make them.
 //
 // FreshDir gives the running test an empty folder of its own, with a trailing '/'. The name
 // follows from the test program and the test's name, so that a death test's child, which
@@ -11,7 +11,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
+#include <system_error>
 
 inline std::filesystem::path TestTempRoot() {
 #ifdef _WIN32
@@ -61,3 +63,25 @@ inline std::string FreshDir() {
     if (!std::filesystem::is_directory(dir)) throw std::filesystem::filesystem_error("cannot make", dir, error);
     return dir.string() + "/";
 }
+
+// A folder of its own for as long as the record lives, for what is not one test's: a suite's
+// set-up, or a helper that may run more than once in a test. path is empty when no folder
+// could be made. The folder goes, with all it holds, when the record does.
+struct TTempDir {
+    std::string path;
+    TTempDir() {
+        std::random_device seed;
+        std::error_code error;
+        for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {
+            const std::filesystem::path dir =
+                std::filesystem::temp_directory_path(error) / ("keldorin-test." + std::to_string(seed()));
+            if (!error && std::filesystem::create_directory(dir, error)) path = dir.string();
+        }
+    }
+    ~TTempDir() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+    TTempDir(const TTempDir&) = delete;
+    TTempDir& operator=(const TTempDir&) = delete;
+};

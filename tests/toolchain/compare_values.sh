@@ -4,7 +4,8 @@
 set -euo pipefail
 linux=$1
 shift
-work=$(mktemp -d /tmp/keldorin-values.XXXXXX)
+source "$(dirname "${BASH_SOURCE[0]}")/../support/temp_dir.sh"
+work=$(make_temp_dir values)
 trap 'rm -rf "$work"' EXIT
 [ -x "$linux" ] || { echo "FAIL: no Linux build of the values at $linux (build it in the native build)"; exit 1; }
 "$linux" >"$work/linux.txt"

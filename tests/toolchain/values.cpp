@@ -1,7 +1,9 @@
 // values: prints the bits of results that the modules compute from fixed inputs, one per line.
 //
 // The Linux and the 32-bit Windows builds of this program print the same lines when both
-// compute the same values; scripts/windows.sh runs both and compares them. The inputs are
+// compute the same values; scripts/windows.sh runs both and compares them, and every Linux
+// build, whatever -march it adds, prints values_linux.txt (regenerate that file only when the
+// computation itself changes on purpose). The inputs are
 // made from integers by a fixed generator, so they are the same bits on both systems.
 // Covered: the rotation and matrix math, the skinned poses of a large character, the
 // decimal conversion, the push kernel, circle separation and ground following against a

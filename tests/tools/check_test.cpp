@@ -18,6 +18,7 @@
 #include <stb/stb_image_write.h>
 
 #include "tests/support/bmp_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -222,11 +223,8 @@ struct TCase {
 class CheckerTest : public testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/keldorin-check-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = FreshDir();
     }
-    void TearDown() override { fs::remove_all(dir); }
     fs::path dir;
 };
 

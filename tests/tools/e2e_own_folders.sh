@@ -6,7 +6,8 @@
 set -euo pipefail
 build=$(realpath "$1")
 root=$(realpath "$(dirname "$0")/../..")
-work=$(mktemp -d /tmp/keldorin-own.XXXXXX)
+source "$(dirname "${BASH_SOURCE[0]}")/../support/temp_dir.sh"
+work=$(make_temp_dir own)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 

@@ -6,7 +6,7 @@ set(KELDORIN_TEST_MODELS /usr/share/assimp/models)
 add_library(kd_test_import STATIC import_support.cpp)
 target_compile_definitions(kd_test_import PUBLIC KELDORIN_IMPORT="$<TARGET_FILE:keldorin-import>"
   KELDORIN_TEST_MODELS="${KELDORIN_TEST_MODELS}" KELDORIN_BLENDER_EXPORTS="${CMAKE_CURRENT_LIST_DIR}/blender")
-target_link_libraries(kd_test_import PUBLIC kd_importlib kd_model kd_anim)
+target_link_libraries(kd_test_import PUBLIC kd_importlib kd_model kd_anim kd_test_gl)
 add_dependencies(kd_test_import keldorin-import)
 
 foreach(name import_character import_room import_cli import_room_walk import_mutation)

@@ -264,9 +264,9 @@ TEST_P(ImportedCharacter, StandsAsAskedAndSkinsLikeTheSource)
         aiMatrix4x4 place = rest.at(meshNode[v.mesh]);
         bool agree = mesh.mNumBones > 0 && !c.byNodes;
         for (unsigned b = 0; b < mesh.mNumBones && agree; ++b) {
-            const aiMatrix4x4 m = rest.at(NodeNamed(*scene, mesh.mBones[b]->mName)) * mesh.mBones[b]->mOffsetMatrix;
+            const aiMatrix4x4 bone = rest.at(NodeNamed(*scene, mesh.mBones[b]->mName)) * mesh.mBones[b]->mOffsetMatrix;
             const aiMatrix4x4 first = rest.at(NodeNamed(*scene, mesh.mBones[0]->mName)) * mesh.mBones[0]->mOffsetMatrix;
-            agree = m.Equal(first, 1e-4f * std::max(1.f, std::fabs(first.a4) + std::fabs(first.b4) + std::fabs(first.c4)));
+            agree = bone.Equal(first, 1e-4f * std::max(1.f, std::fabs(first.a4) + std::fabs(first.b4) + std::fabs(first.c4)));
             if (agree) place = first;
         }
         bind.push_back(place * v.pos);
@@ -334,17 +334,17 @@ TEST_P(ImportedCharacter, StandsAsAskedAndSkinsLikeTheSource)
     double frameErr = 0, travel = 0;
     float bindBox[3];
     for (int a = 0; a < 3; ++a) {
-        float lo = 1e30f, hi = -1e30f;
-        for (const TVert& v : m.verts) lo = std::min(lo, (&v.x)[a]), hi = std::max(hi, (&v.x)[a]);
-        bindBox[a] = hi - lo;
+        float least = 1e30f, most = -1e30f;
+        for (const TVert& v : m.verts) least = std::min(least, (&v.x)[a]), most = std::max(most, (&v.x)[a]);
+        bindBox[a] = most - least;
     }
     for (int k = 1; k <= 9; ++k) {
         PoseKeyFrame(m, k);
         // The walking figure keeps about its size: no limb flies off.
         for (int a = 0; a < 3; ++a) {
-            float lo = 1e30f, hi = -1e30f;
-            for (const TVert& v : m.verts) lo = std::min(lo, (&v.x)[a]), hi = std::max(hi, (&v.x)[a]);
-            EXPECT_LT(hi - lo, 2.0f * std::max({bindBox[0], bindBox[1], bindBox[2]})) << "axis " << a << ", frame " << k;
+            float least = 1e30f, most = -1e30f;
+            for (const TVert& v : m.verts) least = std::min(least, (&v.x)[a]), most = std::max(most, (&v.x)[a]);
+            EXPECT_LT(most - least, 2.0f * std::max({bindBox[0], bindBox[1], bindBox[2]})) << "axis " << a << ", frame " << k;
         }
         if (c.flatBones) continue;
         const std::vector<aiVector3D> want = SourceSkin(*scene, src, meshNode, clip, t0 + (k - 1) * (t1 - t0) / 9, c.byNodes);

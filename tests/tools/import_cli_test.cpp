@@ -420,6 +420,8 @@ TEST(ImportCommandLine, HelpPrintsTheUsageAndSucceeds)
         EXPECT_EQ(run.status, 0) << word;
         EXPECT_EQ(run.out.find("usage: keldorin-import character INPUT OUTDIR"), 0u) << word << ": " << run.out;
         EXPECT_NE(run.out.find("--texture FILE"), std::string::npos);
+        // The frame the axes are named in, with the value for a figure facing Blender's +Y.
+        EXPECT_NE(run.out.find("a figure made in Blender facing its +Y faces -z there (--front -z)"), std::string::npos);
         EXPECT_TRUE(run.err.empty()) << run.err;
     }
 }
@@ -449,7 +451,8 @@ TEST_P(GuardedRead, EndsWithAMessageWhenTheLibraryRunsOver)
 {
     const TGuardCase& c = GetParam();
 #if defined(__SANITIZE_ADDRESS__)
-    // The sanitizer's allocator reports a failed allocation itself instead of the handler.
+    // The sanitizer's allocator reports a failed allocation itself instead of the handler, and
+    // with hardly any address space left it may hang in doing so (then the time limit ends it).
     if (std::string(c.name) == "Memory") GTEST_SKIP() << "the sanitizer ends a failed allocation its own way";
 #endif
     TTempDir dir;
@@ -471,6 +474,18 @@ TEST_P(GuardedRead, EndsWithAMessageWhenTheLibraryRunsOver)
 
 INSTANTIATE_TEST_SUITE_P(Limits, GuardedRead, testing::ValuesIn(kGuards),
                          [](const testing::TestParamInfo<TGuardCase>& i) { return std::string(i.param.name); });
+
+TEST(GuardedReadOfClips, NamesTheFileOfTheClipsWhenThatOneHangs)
+{
+    TTempDir dir;
+    Write(dir.path + "/endless.smd", "version 1\n\nnodes\n  0 \"TriangleTest0\"  -1\n");
+    const TRun run = RunImport(std::string("character ") + KELDORIN_BLENDER_EXPORTS + "/walker.glb " + dir.path +
+                               "/out --anim " + dir.path + "/endless.smd --time-limit 1");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("the model library gave up after 1 s reading " + dir.path + "/endless.smd"), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(dir.path + "/out"));
+}
 
 // What the importer says about the Blender exports and the test models: each case one
 // command line, the status and a part of what must be said on standard output or error.
@@ -631,6 +646,25 @@ TEST(ImportCharacterClips, ComeFromAFileOfAnimationOnlyAndSayWhenItsUnitsDiffer)
                                  "/centimetres.glb");
     ASSERT_EQ(other.status, 0) << other.err;
     EXPECT_NE(other.err.find("place the bones 100 times as far as this skeleton does"), std::string::npos) << other.err;
+}
+
+// The walker's skin made 100 times larger in its own mesh space: neither the bones' offsets
+// nor the nodes bring skin and skeleton together, and the import says so.
+TEST(ImportCharacterSizes, ASkinNoPlacementFitsToItsBonesIsRefused)
+{
+    TTempDir dir;
+    Assimp::Importer importer;
+    ASSERT_NE(importer.ReadFile(std::string(KELDORIN_BLENDER_EXPORTS) + "/walker.glb", 0), nullptr);
+    aiScene* scene = importer.GetOrphanedScene();
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m)
+        for (unsigned v = 0; v < scene->mMeshes[m]->mNumVertices; ++v) scene->mMeshes[m]->mVertices[v] *= 100.f;
+    Assimp::Exporter exporter;
+    ASSERT_EQ(exporter.Export(scene, "glb2", dir.path + "/giant.glb"), AI_SUCCESS) << exporter.GetErrorString();
+    delete scene;
+    const TRun run = RunImport("character " + dir.path + "/giant.glb " + dir.path + "/out");
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.err.find("times the size of its skeleton, and placed by its nodes"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("the file's bind pose does not fit its bones"), std::string::npos) << run.err;
 }
 
 TEST_F(ImportFixture, AGivenPictureSkinsTheMeshByItsOwnCoordinates)

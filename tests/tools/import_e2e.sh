@@ -12,7 +12,8 @@ program=$1
 importer=$2
 models=$3
 keep_shot=${4:-}
-run=$(mktemp -d /tmp/keldorin-import-e2e.XXXXXX)
+source "$(dirname "${BASH_SOURCE[0]}")/../support/temp_dir.sh"
+run=$(make_temp_dir import-e2e)
 trap 'rm -rf "$run"' EXIT
 
 "$importer" room "$models/3DS/test1.3ds" "$run/kafe" --fit

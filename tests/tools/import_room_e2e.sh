@@ -10,7 +10,8 @@ set -euo pipefail
 program=$1
 importer=$2
 models=$3
-base=$(mktemp -d /tmp/keldorin-room-e2e.XXXXXX)
+source "$(dirname "${BASH_SOURCE[0]}")/../support/temp_dir.sh"
+base=$(make_temp_dir room-e2e)
 trap 'rm -rf "$base"' EXIT
 
 # 8 x 6 m, 3 m tall, y up, in metres: floor up, walls out, roof up; colours only.

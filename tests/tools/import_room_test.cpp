@@ -155,7 +155,7 @@ TEST_P(ImportedRoom, KeepsEveryPolygonWoundToItsNormal)
     }
     const float k = float(c.scale * c.scale);
     size_t next = 0, big = 0, flat = 0, kept = 0;
-    double area = 0, areaErr = 0, overlap = 0;
+    double areaErr = 0, overlap = 0;
     for (const TSourcePolygon& sp : src.polygons) {
         std::vector<aiVector3D> outline;
         for (int i : sp.idx) outline.push_back(src.pos[i]);
@@ -181,7 +181,6 @@ TEST_P(ImportedRoom, KeepsEveryPolygonWoundToItsNormal)
         // Our output is turned: compare lengths, and the direction against the turned normals
         // through the areas' own relation to the corner normals.
         areaErr = std::max(areaErr, double(std::fabs(sum.Length() - want.Length())) / want.Length());
-        area += 0.5 * sum.Length();
         double off = 0;  // how far from flat, relative
         aiVector3D nrm = want;
         nrm.NormalizeSafe();
@@ -193,9 +192,9 @@ TEST_P(ImportedRoom, KeepsEveryPolygonWoundToItsNormal)
         if (sp.normals.Length() > 1e-3f) {
             // The source's winding agrees with its normals exactly when ours keeps it.
             const bool sourceAgrees = VectorArea(outline) * sp.normals > 0;
-            std::vector<aiVector3D> o;
-            for (int i : sp.idx) o.push_back(P(m.verts[i]));
-            const bool keptWinding = VectorArea(o) * sum > 0;
+            std::vector<aiVector3D> ours;
+            for (int i : sp.idx) ours.push_back(P(m.verts[i]));
+            const bool keptWinding = VectorArea(ours) * sum > 0;
             EXPECT_EQ(keptWinding, sourceAgrees) << "polygon of " << sp.idx.size() << " corners at face " << next;
         }
     }

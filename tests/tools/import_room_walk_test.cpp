@@ -576,3 +576,56 @@ TEST_F(RoomRead, BlenderRoomIsTheSameInEveryFormat)
 }
 
 }  // namespace
+
+namespace {
+
+// A quad of the model at height z over x0..x1, y0..y1, looking up or down.
+void AddFlat(TModel& m, float x0, float x1, float y0, float y1, float z, bool up)
+{
+    const int b = static_cast<int>(m.verts.size());
+    m.verts.push_back({x0, y0, z, {}});
+    m.verts.push_back({x1, y0, z, {}});
+    m.verts.push_back({x1, y1, z, {}});
+    m.verts.push_back({x0, y1, z, {}});
+    TPoligon p{};
+    p.count = 4;
+    for (int j = 0; j < 4; ++j) p.vertIdx[j] = b + (up ? j : 3 - j);
+    m.faces.push_back(p);
+}
+
+// What the floor's layer sees over the floor is what lies right over it: a ceiling is, a
+// plateau inside a valley's plan box is not.
+TEST(FloorsServed, SeeWhatLiesRightOverTheFloor)
+{
+    float levels[kLevelCount];
+    for (int k = 0; k < kLevelCount; ++k) levels[k] = -111 + 27 * k;  // 24 serves a floor at 0
+    struct TCase {
+        const char* name;
+        bool ceiling;  // else a plateau beside the floor
+    };
+    for (const TCase c : {TCase{"ceiling", true}, TCase{"plateau", false}}) {
+        TModel m{};
+        // A valley floor at 0 in a ring around the square -20..20, at 15 either a ceiling over
+        // the ring's west side (looking down) or a plateau filling the square (looking up).
+        AddFlat(m, -60, -20, -60, 60, 0, true);
+        AddFlat(m, 20, 60, -60, 60, 0, true);
+        AddFlat(m, -20, 20, -60, -20, 0, true);
+        AddFlat(m, -20, 20, 20, 60, 0, true);
+        if (c.ceiling)
+            AddFlat(m, -60, -20, -60, 60, 15, false);
+        else
+            AddFlat(m, -20, 20, -20, 20, 15, true);
+        const std::vector<TFloor> floors = Floors(m);
+        ASSERT_EQ(floors.size(), c.ceiling ? 1u : 2u) << c.name;
+        EXPECT_EQ(floors[0].z, 0) << c.name;
+        const std::vector<TServedFloor> served = ServeFloors(m, levels, floors);
+        EXPECT_EQ(served[0].layer, 5) << c.name;
+        EXPECT_EQ(served[0].covered, c.ceiling) << c.name;
+        EXPECT_EQ(served[0].roofed, c.ceiling) << c.name;
+        if (c.ceiling) {
+            EXPECT_FLOAT_EQ(served[0].cover, 15);
+        }
+    }
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 
 #include "anim/player.h"
 #include "model/skelreader.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace {
 
@@ -47,11 +48,11 @@ void Visit(const aiNode* n, const aiMatrix4x4& parent, const std::map<std::strin
         s = vec(c.mScalingKeys, c.mNumScalingKeys, s);
         if (c.mNumRotationKeys) {
             const aiQuatKey* k = c.mRotationKeys;
-            const unsigned n = c.mNumRotationKeys;
-            r = k[n - 1].mValue;
+            const unsigned count = c.mNumRotationKeys;
+            r = k[count - 1].mValue;
             if (ticks <= k[0].mTime) r = k[0].mValue;
             else
-                for (unsigned i = 0; i + 1 < n; ++i)
+                for (unsigned i = 0; i + 1 < count; ++i)
                     if (ticks < k[i + 1].mTime) {
                         const float f = static_cast<float>((ticks - k[i].mTime) / (k[i + 1].mTime - k[i].mTime));
                         aiQuaternion::Interpolate(r, k[i].mValue, k[i + 1].mValue, f);
@@ -81,18 +82,6 @@ TRun RunImport(const std::string& args)
     return r;
 }
 
-TTempDir::TTempDir()
-{
-    char name[] = "/tmp/keldorin-import-test.XXXXXX";
-    if (mkdtemp(name)) path = name;
-}
-
-TTempDir::~TTempDir()
-{
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-}
-
 std::map<const aiNode*, aiMatrix4x4> SourcePose(const aiScene& scene, const aiAnimation* clip, double ticks)
 {
     std::map<std::string, const aiNodeAnim*> ch;
@@ -111,6 +100,8 @@ TRun ImportModel(const std::string& kind, const std::string& input, const std::s
     const TRun run = RunImport(kind + " '" + input + "' " + dir + " " + args);
     if (run.status != 0) return run;
     const std::string file = kind == "character" ? "characteranimation.nft" : "model.nft";
+    // The reader makes the faces' textures, and GLU builds them only in a current context.
+    if (!OffscreenGLInit()) return TRun{99, run.out, run.err + "\nno offscreen GL context for the textures"};
     LoadMesh(dir + "/", file, m);
     if (kind == "character") LoadSkeleton(dir + "/", file, m);
     return run;

@@ -17,20 +17,14 @@
 
 #include "model/meshreader.h"
 
+#include "tests/support/temp_dir.h"
+
 struct TRun {
     int status = -1;
     std::string out, err;
 };
 
 TRun RunImport(const std::string& args);
-
-struct TTempDir {
-    std::string path;
-    TTempDir();
-    ~TTempDir();
-    TTempDir(const TTempDir&) = delete;
-    TTempDir& operator=(const TTempDir&) = delete;
-};
 
 // Every node's global transform at the time (ticks) of the clip (null: the nodes' own).
 std::map<const aiNode*, aiMatrix4x4> SourcePose(const aiScene& scene, const aiAnimation* clip, double ticks);

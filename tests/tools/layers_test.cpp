@@ -17,6 +17,8 @@
 #include "tools/assetgen/cafe.h"
 #include "tools/layers/layermaps.h"
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -40,9 +42,9 @@ std::string Show(TRgb c) { return std::to_string(c.r) + "," + std::to_string(c.g
 class LayersTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char tmpl[] = "/tmp/keldorin-layers-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        out = tmpl;
+        folder = new TTempDir;
+        ASSERT_FALSE(folder->path.empty());
+        out = folder->path;
         const std::string cmd = std::string(KELDORIN_LAYERS) + " " + KELDORIN_RUN_DIR + "/kafe " + out.string() + " >/dev/null 2>&1";
         const int raw = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << cmd;
@@ -53,7 +55,11 @@ protected:
             if (low + k * step > kGalleryTop + 1 + 7) galleryLayer = k;
         }
     }
-    static void TearDownTestSuite() { fs::remove_all(out); }
+    static void TearDownTestSuite() {
+        delete folder;
+        folder = nullptr;
+    }
+    static TTempDir* folder;
     static TPicture Load(const std::string& name) {
         TPicture p;
         int comp = 0;
@@ -66,6 +72,7 @@ protected:
     static int floorLayer, galleryLayer;
 };
 fs::path LayersTest::out;
+TTempDir* LayersTest::folder = nullptr;
 int LayersTest::floorLayer = -1, LayersTest::galleryLayer = -1;
 
 const float kOpenFloorX = 20, kOpenFloorY = -60;        // open floor, no furniture near

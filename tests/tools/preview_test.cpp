@@ -21,6 +21,8 @@
 #include "tools/preview/roomsheet.h"
 #include "tools/preview/walkscript.h"
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -60,11 +62,8 @@ bool IsBackground(TColour c) { return std::abs(c.r - kBackground.r) + std::abs(c
 class PreviewTest : public testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/keldorin-preview-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = FreshDir();
     }
-    void TearDown() override { fs::remove_all(dir); }
     std::string Tool() const { return std::string(KELDORIN_PREVIEW); }
     fs::path dir;
 };

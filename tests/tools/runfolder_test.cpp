@@ -15,6 +15,8 @@
 
 #include "tools/assetgen/runfolder.h"
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -28,12 +30,9 @@ void Write(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios:
 class RunFolderTest : public testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/keldorin-runfolder-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        run = tmpl;
+        run = FreshDir();
         stamp = run / "assets.stamp";
     }
-    void TearDown() override { fs::remove_all(run); }
     // Runs the generator as the build does: then touches the stamp.
     std::string Generate() {
         std::string out;
@@ -89,12 +88,46 @@ TEST_F(RunFolderTest, AReplacedTextureSurvivesInTheGeneratorsFolder) {
     EXPECT_EQ(Read(run / "models" / "skin.bmp").substr(6, 4), "Kdgn");
 }
 
+// The mark is the BMP header's two reserved fields (bytes 6 to 9) and nothing else: the
+// same letters in the size field beside them are no mark.
+TEST_F(RunFolderTest, ATexturesMarkIsItsReservedFields) {
+    struct TCase {
+        const char* name;
+        size_t at;  // where the mark's four letters stand
+        bool generators;
+    };
+    const TCase cases[] = {{"reserved fields", 6, true}, {"size field", 2, false}, {"pixel offset", 10, false},
+                           {"nowhere", 0, false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes(70, '\0');
+        bytes[0] = 'B';
+        bytes[1] = 'M';
+        if (c.at != 0) bytes.replace(c.at, 4, "Kdgn");
+        const fs::path path = run / "t.bmp";
+        Write(path, bytes);
+        EXPECT_EQ(GeneratorMayWrite(path.string(), ""), c.generators);
+    }
+}
+
 TEST_F(RunFolderTest, MarkedAndUntouchedFilesAreRewritten) {
     Generate();
     const std::string fresh = Read(Room());
     Write(Room(), fresh + "an edit under the mark\n");
     Generate();
     EXPECT_EQ(Read(Room()), fresh) << "a file that keeps the mark is the generator's";
+
+    // A texture of an older generator: the mark in its header, other pixels, changed long
+    // after the stamp, so that only the mark says whose it is.
+    const fs::path wood = run / "kafe" / "wood_t.bmp";
+    const std::string freshWood = Read(wood);
+    ASSERT_GT(freshWood.size(), 60u);
+    std::string olderWood = freshWood;
+    for (size_t i = 54; i < olderWood.size(); i += 7) olderWood[i] = static_cast<char>(olderWood[i] ^ 0x5a);
+    Write(wood, olderWood);
+    fs::last_write_time(wood, fs::last_write_time(stamp) + std::chrono::minutes(5));
+    Generate();
+    EXPECT_TRUE(Read(wood) == freshWood) << "a texture that keeps the mark is the generator's";
 
     // In a run folder from before the mark (the stamp alone, as the last generator without
     // marks left it), a file untouched since the stamp is the generator's, one changed long

@@ -224,8 +224,10 @@ bool ReadRig(const aiScene& scene, TRig& rig, std::string& error)
         WeighMeshes(scene, byNode, true);
         const double mended = SkinOverSkeleton(byNode);
         if (!(mended > 0 && mended < kSizeMismatch && mended > 1 / kSizeMismatch)) {
-            error = "the skin is " + std::to_string(ratio) + " times the size of its skeleton, and placed by its "
-                    "nodes " + std::to_string(mended) + " times: the file's bind pose does not fit its bones";
+            char text[200];
+            std::snprintf(text, sizeof text, "the skin is %.4g times the size of its skeleton, and placed by its nodes "
+                          "%.4g times: the file's bind pose does not fit its bones", ratio, mended);
+            error = text;
             return false;
         }
         std::fprintf(stderr, "keldorin-import: warning: the skin is %.4g times the size of its skeleton as the bones' "

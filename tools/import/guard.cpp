@@ -1,5 +1,6 @@
 #include "tools/import/guard.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -19,8 +20,12 @@ namespace {
 
 constexpr int kOutOfMemory = 86;  // the child's status when an allocation failed
 
-// Shared with the parent: 1 once the library has read the file.
-volatile int* gPhase = nullptr;
+// Shared with the parent: whether the library is reading, and which file.
+struct TPhase {
+    int read;  // 1 once the library has read the file
+    char file[2048];
+};
+volatile TPhase* gPhase = nullptr;
 
 [[noreturn]] void OutOfMemory() { _exit(kOutOfMemory); }
 
@@ -47,19 +52,29 @@ void LimitMemory(double megabytes)
 
 void GuardReadDone()
 {
-    if (gPhase) *gPhase = 1;
+    if (gPhase) gPhase->read = 1;
+}
+
+void GuardReading(const std::string& file)
+{
+    if (!gPhase) return;
+    const size_t n = std::min(file.size(), sizeof gPhase->file - 1);
+    for (size_t i = 0; i < n; ++i) gPhase->file[i] = file[i];
+    gPhase->file[n] = '\0';
+    gPhase->read = 0;
 }
 
 int RunGuarded(const std::string& input, const TGuardLimits& limits, const std::function<int()>& work,
                const std::string& leftover)
 {
-    void* shared = mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void* shared = mmap(nullptr, sizeof(TPhase), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {
         std::fprintf(stderr, "keldorin-import: cannot set up the reading of %s\n", input.c_str());
         return 1;
     }
-    gPhase = static_cast<volatile int*>(shared);
-    *gPhase = 0;
+    gPhase = static_cast<volatile TPhase*>(shared);
+    gPhase->read = 0;
+    gPhase->file[0] = '\0';
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t child = fork();
@@ -89,8 +104,13 @@ int RunGuarded(const std::string& input, const TGuardLimits& limits, const std::
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    const bool read = *gPhase != 0;
-    munmap(shared, sizeof(int));
+    const bool read = gPhase->read != 0;
+    std::string file = input;
+    if (gPhase->file[0]) {
+        file.clear();
+        for (size_t i = 0; i < sizeof gPhase->file && gPhase->file[i]; ++i) file += gPhase->file[i];
+    }
+    munmap(shared, sizeof(TPhase));
     gPhase = nullptr;
     const bool sanitizer = !timedOut && WIFEXITED(raw) && WEXITSTATUS(raw) == kGuardSanitizerStatus;
     if (!timedOut && WIFEXITED(raw) && WEXITSTATUS(raw) != kOutOfMemory && !sanitizer) return WEXITSTATUS(raw);
@@ -103,14 +123,14 @@ int RunGuarded(const std::string& input, const TGuardLimits& limits, const std::
     const char* doing = read ? "converting" : "reading";
     if (timedOut)
         std::fprintf(stderr, "keldorin-import: %s gave up after %.3g s %s %s\n", who, limits.seconds, doing,
-                     input.c_str());
+                     file.c_str());
     else if (sanitizer)
-        std::fprintf(stderr, "keldorin-import: %s crashed %s %s (the sanitizer stopped it)\n", who, doing, input.c_str());
+        std::fprintf(stderr, "keldorin-import: %s crashed %s %s (the sanitizer stopped it)\n", who, doing, file.c_str());
     else if (WIFEXITED(raw))
         std::fprintf(stderr, "keldorin-import: %s ran out of memory (%.0f MB) %s %s\n", who, limits.memoryMb, doing,
-                     input.c_str());
+                     file.c_str());
     else
-        std::fprintf(stderr, "keldorin-import: %s crashed %s %s (signal %d)\n", who, doing, input.c_str(),
+        std::fprintf(stderr, "keldorin-import: %s crashed %s %s (signal %d)\n", who, doing, file.c_str(),
                      WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
     return 1;
 }

@@ -12,7 +12,8 @@
 //   keldorin-import: the model library ran out of memory (M MB) reading FILE
 //   keldorin-import: the model library gave up after N s reading FILE
 // ("the importer ... converting FILE" once the child called GuardReadDone: the library has
-// finished and the fault is ours) and returns 1.
+// finished and the fault is ours) and returns 1. GuardReading names another file the library
+// reads from then on (--anim), so that a fault there names that file.
 #pragma once
 
 #include <functional>
@@ -30,5 +31,6 @@ constexpr int kGuardSanitizerStatus = 87;
 int RunGuarded(const std::string& input, const TGuardLimits& limits, const std::function<int()>& work,
                const std::string& leftover);
 
-// Called in the child once the library has handed over the scene.
+// Called in the child once the library has handed over the scene, and before it reads another.
 void GuardReadDone();
+void GuardReading(const std::string& file);

@@ -231,7 +231,9 @@ void CharacterAdvice(const TArgs& a, const TCharacterReport& r)
 // Reads the clips of --anim, which must move nodes of the character's skeleton.
 const aiScene* AnimationScene(const TArgs& a, const aiScene& scene, Assimp::Importer& importer, std::string& error)
 {
+    GuardReading(a.anim);
     const aiScene* clips = ReadScene(importer, a.anim, true, error, true);
+    GuardReadDone();
     if (!clips) return nullptr;
     if (clips->mNumAnimations == 0) {
         error = a.anim + " holds no clip";

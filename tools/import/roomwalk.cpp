@@ -12,6 +12,7 @@ constexpr double kHalfSquare = 150;          // the captured square is ±150 in 
 constexpr float kCharacterHeight = 14;       // a surface higher over a floor is one it fits under
 constexpr float kStartFloorNear = 5;         // a start floor this close to z = 0 is fine
 constexpr float kUpright = 0.1f;             // |normal z| below this: a wall, edge-on to the capture
+constexpr size_t kFloorPoints = 48;          // a floor is looked over at the middles of so many pieces
 
 struct TTri {
     TVert a, b, c;
@@ -63,6 +64,7 @@ std::vector<TFloor> Floors(const TModel& model)
         float z;
         double area;
         float lo[2], hi[2];
+        TVert middle;
     };
     std::vector<TUp> ups;
     EachTriangle(model, [&](const TTri& t) {
@@ -73,24 +75,35 @@ std::vector<TFloor> Floors(const TModel& model)
         ups.push_back({(t.a.z + t.b.z + t.c.z) / 3,
                        n[2] / 2,
                        {std::min({t.a.x, t.b.x, t.c.x}), std::min({t.a.y, t.b.y, t.c.y})},
-                       {std::max({t.a.x, t.b.x, t.c.x}), std::max({t.a.y, t.b.y, t.c.y})}});
+                       {std::max({t.a.x, t.b.x, t.c.x}), std::max({t.a.y, t.b.y, t.c.y})},
+                       {(t.a.x + t.b.x + t.c.x) / 3, (t.a.y + t.b.y + t.c.y) / 3, (t.a.z + t.b.z + t.c.z) / 3, {}}});
     });
     std::sort(ups.begin(), ups.end(), [](const TUp& a, const TUp& b) { return a.z < b.z; });
     std::vector<TFloor> floors;
-    float last = 0;
+    std::vector<std::vector<const TUp*>> pieces;
+    float last = 0, largest = 0;
     for (const TUp& u : ups) {
         if (floors.empty() || u.z - last > kFloorGap) {
             TFloor f;
             f.z = u.z;
             f.lo[0] = u.lo[0], f.lo[1] = u.lo[1], f.hi[0] = u.hi[0], f.hi[1] = u.hi[1];
             floors.push_back(f);
+            pieces.emplace_back();
+            largest = 0;
         }
         TFloor& f = floors.back();
         // The floor's height is that of its largest piece.
-        if (u.area > f.area) f.z = u.z;
+        if (u.area > largest) f.z = u.z, largest = static_cast<float>(u.area);
         f.area += u.area;
         for (int a = 0; a < 2; ++a) f.lo[a] = std::min(f.lo[a], u.lo[a]), f.hi[a] = std::max(f.hi[a], u.hi[a]);
+        pieces.back().push_back(&u);
         last = u.z;
+    }
+    for (size_t i = 0; i < floors.size(); ++i) {
+        std::vector<const TUp*>& p = pieces[i];
+        const size_t n = std::min(p.size(), kFloorPoints);
+        std::partial_sort(p.begin(), p.begin() + n, p.end(), [](const TUp* a, const TUp* b) { return a->area > b->area; });
+        for (size_t k = 0; k < n; ++k) floors[i].points.push_back(p[k]->middle);
     }
     std::stable_sort(floors.begin(), floors.end(), [](const TFloor& a, const TFloor& b) { return a.area > b.area; });
     return floors;
@@ -110,14 +123,22 @@ std::vector<TServedFloor> ServeFloors(const TModel& model, const float levels[kL
             Normal(t, n);
             const double len = Len(n);
             if (len == 0 || std::fabs(n[2]) / len < kUpright) return;
-            const float lo = std::min({t.a.z, t.b.z, t.c.z});
-            if (lo < f.z + kCharacterHeight) return;
+            if (std::max({t.a.z, t.b.z, t.c.z}) < f.z + kCharacterHeight) return;
             if (std::max({t.a.x, t.b.x, t.c.x}) <= f.lo[0] || std::min({t.a.x, t.b.x, t.c.x}) >= f.hi[0]) return;
             if (std::max({t.a.y, t.b.y, t.c.y}) <= f.lo[1] || std::min({t.a.y, t.b.y, t.c.y}) >= f.hi[1]) return;
-            s.roofed = true;
-            if (lo >= seenFrom) return;
-            if (!s.covered || lo < s.cover) s.cover = lo;
-            s.covered = true;
+            const double ux = t.b.x - t.a.x, uy = t.b.y - t.a.y, vx = t.c.x - t.a.x, vy = t.c.y - t.a.y;
+            for (const TVert& p : f.points) {
+                // Barycentric coordinates of the point in the triangle's plan (either winding).
+                const double px = p.x - t.a.x, py = p.y - t.a.y;
+                const double bs = (px * vy - py * vx) / n[2], bt = (ux * py - uy * px) / n[2];
+                if (bs < 0 || bt < 0 || bs + bt > 1) continue;
+                const float h = static_cast<float>(t.a.z + bs * (t.b.z - t.a.z) + bt * (t.c.z - t.a.z));
+                if (h < p.z + kCharacterHeight) continue;
+                s.roofed = true;
+                if (h >= seenFrom) continue;
+                if (!s.covered || h < s.cover) s.cover = h;
+                s.covered = true;
+            }
         });
         served.push_back(s);
     }

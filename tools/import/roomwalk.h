@@ -9,9 +9,10 @@
 //
 // Floors lists the heights of the faces that look up (normal z > 0.5), faces within
 // kFloorGap of each other taken as one floor, largest area first. ServeFloors gives each
-// floor its layer and the lowest surface that layer sees over the floor's plan (a face not
-// standing upright, higher than the character over the floor and below the level - 1), and
-// whether anything lies over it at all (an upper storey has a roof, a roof has not).
+// floor its layer and the lowest surface that layer sees right over the floor (over the
+// middles of its largest pieces: a face not standing upright, higher than the character over
+// the floor there and below the level - 1), and whether anything lies over it at all (an
+// upper storey has a roof, a roof has not). A hill of a terrain beside a valley is not over it.
 //
 // GuideRange widens the y range [lo, hi] as little as it can so that one of the ten levels
 // lies at `level`: the importer adds two vertices there. GuideRange2 does so for two levels
@@ -36,6 +37,7 @@ struct TFloor {
     float z = 0;
     double area = 0;
     float lo[2] = {0, 0}, hi[2] = {0, 0};  // plan box
+    std::vector<TVert> points;             // the middles of its largest pieces, where it is looked over
 };
 
 struct TServedFloor {
