@@ -10,8 +10,7 @@
 
 typedef float Lanes4 __attribute__((vector_size(16), aligned(4)));
 
-inline Lanes4 LoadLanes(const float* p)
-{
+inline Lanes4 LoadLanes(const float* p) {
     Lanes4 v;
     std::memcpy(&v, p, sizeof v);
     return v;

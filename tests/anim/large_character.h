@@ -34,8 +34,7 @@ struct TSequence {
 };
 
 // Appends a chain of `length` nodes hanging from `parent`; returns the last one.
-inline int32_t Chain(std::vector<int32_t>& parents, int32_t parent, int length)
-{
+inline int32_t Chain(std::vector<int32_t>& parents, int32_t parent, int length) {
     for (int i = 0; i < length; ++i) {
         parents.push_back(parent);
         parent = static_cast<int32_t>(parents.size()) - 1;
@@ -43,8 +42,7 @@ inline int32_t Chain(std::vector<int32_t>& parents, int32_t parent, int length)
     return parent;
 }
 
-inline std::vector<int32_t> HumanoidParents()
-{
+inline std::vector<int32_t> HumanoidParents() {
     std::vector<int32_t> p;
     const int32_t hips = Chain(p, -1, 1);
     const int32_t chest = Chain(p, hips, 3);
@@ -66,8 +64,7 @@ inline std::vector<int32_t> HumanoidParents()
 
 }  // namespace large_character
 
-inline TModel BuildLargeCharacter()
-{
+inline TModel BuildLargeCharacter() {
     using namespace large_character;
     TSequence seq{2026u};
     const std::vector<int32_t> parents = HumanoidParents();

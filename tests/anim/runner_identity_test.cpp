@@ -10,8 +10,7 @@
 
 namespace {
 
-TEST(AnimateModelIdentityTest, GeneratedRunner)
-{
+TEST(AnimateModelIdentityTest, GeneratedRunner) {
     ASSERT_TRUE(OffscreenGLInit());  // its textures need a context
     TModel runner{};
     LoadRunner(runner);

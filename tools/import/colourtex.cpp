@@ -6,16 +6,14 @@
 
 namespace {
 
-uint8_t Byte(float c)
-{
+uint8_t Byte(float c) {
     if (!(c > 0)) return 0;  // also NaN
     return static_cast<uint8_t>(std::lround(std::min(c, 1.0f) * 255));
 }
 
 }  // namespace
 
-std::string ColourTexture(TTextureSet& set, const aiMaterial& material)
-{
+std::string ColourTexture(TTextureSet& set, const aiMaterial& material) {
     aiColor4D c;
     if (material.Get(AI_MATKEY_COLOR_DIFFUSE, c) != AI_SUCCESS && material.Get(AI_MATKEY_BASE_COLOR, c) != AI_SUCCESS)
         return "NOTEXTURE";

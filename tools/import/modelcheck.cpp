@@ -4,8 +4,7 @@
 
 namespace {
 
-bool Finite(const float* v, int n)
-{
+bool Finite(const float* v, int n) {
     for (int i = 0; i < n; ++i)
         if (!std::isfinite(v[i])) return false;
     return true;
@@ -13,8 +12,7 @@ bool Finite(const float* v, int n)
 
 }  // namespace
 
-bool FiniteModel(const TModel& model, std::string& error)
-{
+bool FiniteModel(const TModel& model, std::string& error) {
     for (size_t i = 0; i < model.verts.size(); ++i) {
         const TVert& v = model.verts[i];
         const float p[3] = {v.x, v.y, v.z};

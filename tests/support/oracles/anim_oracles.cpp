@@ -5,8 +5,7 @@
 #include "anim/player.h"
 #include "anim/transform.h"
 
-void BlendPosePlain(TSkelAnim& anim)
-{
+void BlendPosePlain(TSkelAnim& anim) {
     const TNodeState* prev = anim.actions[anim.prevAction].frames[anim.prevFrame].nodes.data();
     const TNodeState* next = anim.actions[anim.curAction].frames[anim.nextFrame].nodes.data();
     TNodeState* pose = anim.pose.data();
@@ -35,8 +34,7 @@ void BlendPosePlain(TSkelAnim& anim)
     }
 }
 
-void SkinVerticesPlain(TModel& model)
-{
+void SkinVerticesPlain(TModel& model) {
     const TNodeState* pose = model.anim.pose.data();
     for (size_t k = 0; k < model.baseVerts.size(); ++k) {
         const TVert& base = model.baseVerts[k];
@@ -56,8 +54,7 @@ void SkinVerticesPlain(TModel& model)
     }
 }
 
-void AnimateModelPlain(TModel& model, int32_t action)
-{
+void AnimateModelPlain(TModel& model, int32_t action) {
     if (!StepPlayback(model, action)) return;
     BlendPosePlain(model.anim);
     SkinVerticesPlain(model);

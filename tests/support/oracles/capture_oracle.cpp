@@ -3,8 +3,7 @@
 #include "collide/capture.h"
 #include "model/render.h"
 
-void CaptureRoomImmediate(const TModel& room)
-{
+void CaptureRoomImmediate(const TModel& room) {
     SetCaptureRangeOf(room);
     CaptureSteps(
         [](const void* r) {
