@@ -92,42 +92,6 @@ void OpenModelFile(TModelFile& in, const std::string& dir, const std::string& fi
     if (code != 0) RaiseFatal("EInOutError", InOutErrorText(code));
 }
 
-std::string_view NextLine(TModelFile& in) {
-    const std::string_view raw = TextNextLine(in.file, in.scratch);
-    // A line of the file's own data may be read on into the data's slack; a copy may not.
-    in.slack = raw.data() != nullptr && raw.data() != in.scratch.data() ? kTextSlack : 0;
-    // Most lines have nothing to trim; the test for that is cheaper than the trimming loops.
-    const bool plain = !raw.empty() && static_cast<unsigned char>(raw.front()) > 32 &&
-                       static_cast<unsigned char>(raw.back()) > 32;
-    in.line = plain ? raw : TrimView(raw);
-    return in.line;
-}
-
-int32_t NextInt(TModelFile& in) {
-    // The usual line, a minus at most and up to nine digits right before its LF (or the end of
-    // the data), converted where it stands: what StrToInt gives it, without cutting it out and
-    // trimming it first. Anything else goes the usual way.
-    TTextFile& file = in.file;
-    if (!file.carriageReturns && file.pos < file.size) {
-        const char* const start = file.data.get() + file.pos;
-        const char* const end = file.data.get() + file.size;
-        const bool negative = *start == '-';
-        const char* const digits = start + (negative ? 1 : 0);
-        const char* p = digits;
-        uint32_t value = 0;
-        for (; p != end && p - digits < 9 && static_cast<unsigned>(*p - '0') < 10; ++p)
-            value = value * 10 + static_cast<unsigned>(*p - '0');
-        if (p != digits && (p == end || *p == '\n')) {
-            ++file.lineNumber;
-            file.pos = static_cast<size_t>(p - file.data.get()) + (p != end ? 1 : 0);
-            in.slack = kTextSlack;
-            in.line = std::string_view(start, static_cast<size_t>(p - start));
-            return negative ? -static_cast<int32_t>(value) : static_cast<int32_t>(value);
-        }
-    }
-    return StrToInt(NextLine(in));
-}
-
 void SplitWords(std::string_view line, TWords& words) {
     words.count = 0;
     const size_t size = line.size();
@@ -167,16 +131,6 @@ void RealWords(std::string_view line, int first, int count, float* out, size_t s
     for (; done < count; ++done) out[done] = StrToFloat(std::string_view());
 }
 
-void NextReals(TModelFile& in, int first, int count, float* out) {
-    const std::string_view line = NextLine(in);
-    if (first == 1) {
-        // The usual line: every word taken by the fast conversion, at once.
-        const char* p = line.data();
-        const char* const end = p + line.size();
-        if (FastFloatWords(p, end, end + in.slack, count, out) == count) return;
-    }
-    RealWords(line, first, count, out, in.slack);
-}
 
 void NextIntAndReal(TModelFile& in, int32_t& integer, float& real) {
     const std::string_view line = NextLine(in);

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/fastwords.h"
+#include "platform/numconv.h"
 #include "platform/textfile.h"
 
 // Passes over whole lines, counting them in lineNumber, as long as the first byte above code
@@ -32,10 +34,10 @@ void OpenModelFile(TModelFile& in, const std::string& dir, const std::string& fi
 
 // The next line, trimmed of codes 0 to 32 at both ends; "" past the end. Valid until the
 // next read.
-std::string_view NextLine(TModelFile& in);
+inline std::string_view NextLine(TModelFile& in);
 
 // The next line converted whole as an integer.
-int32_t NextInt(TModelFile& in);
+inline int32_t NextInt(TModelFile& in);
 
 // The first kMaxWords words of a line, split at spaces only (a tab is part of a word), as
 // views into the line: word n here is GetWord(line, " ", n).
@@ -59,7 +61,7 @@ float RealWord(const TWords& words, int n);
 void RealWords(std::string_view line, int first, int count, float* out, size_t slack = 0);
 
 // The next line's words first to first + count - 1 as RealWords converts them.
-void NextReals(TModelFile& in, int first, int count, float* out);
+inline void NextReals(TModelFile& in, int first, int count, float* out);
 
 // The next line's word 1 converted as an integer, then word 2 as a real: the same values and
 // the same first failure as StrToInt(Word(words, 1)) and RealWord(words, 2) in turn.
@@ -67,3 +69,53 @@ void NextIntAndReal(TModelFile& in, int32_t& integer, float& real);
 
 // Ends the program with "<path>, line <n>: <what>", or "<path>: <what>" for line 0.
 [[noreturn]] void Malformed(const TModelFile& in, size_t line, const std::string& what);
+
+// The readers take most of a file through the three below: kept here, so that they are
+// inlined into the readers' loops.
+
+inline std::string_view NextLine(TModelFile& in) {
+    const std::string_view raw = TextNextLine(in.file, in.scratch);
+    // A line of the file's own data may be read on into the data's slack; a copy may not.
+    in.slack = raw.data() != nullptr && raw.data() != in.scratch.data() ? kTextSlack : 0;
+    // Most lines have nothing to trim; the test for that is cheaper than the trimming loops.
+    const bool plain = !raw.empty() && static_cast<unsigned char>(raw.front()) > 32 &&
+                       static_cast<unsigned char>(raw.back()) > 32;
+    in.line = plain ? raw : TrimView(raw);
+    return in.line;
+}
+
+inline int32_t NextInt(TModelFile& in) {
+    // The usual line, a minus at most and up to nine digits right before its LF (or the end of
+    // the data), converted where it stands: what StrToInt gives it, without cutting it out and
+    // trimming it first. Anything else goes the usual way.
+    TTextFile& file = in.file;
+    if (!file.carriageReturns && file.pos < file.size) {
+        const char* const start = file.data.get() + file.pos;
+        const char* const end = file.data.get() + file.size;
+        const bool negative = *start == '-';
+        const char* const digits = start + (negative ? 1 : 0);
+        const char* p = digits;
+        uint32_t value = 0;
+        for (; p != end && p - digits < 9 && static_cast<unsigned>(*p - '0') < 10; ++p)
+            value = value * 10 + static_cast<unsigned>(*p - '0');
+        if (p != digits && (p == end || *p == '\n')) {
+            ++file.lineNumber;
+            file.pos = static_cast<size_t>(p - file.data.get()) + (p != end ? 1 : 0);
+            in.slack = kTextSlack;
+            in.line = std::string_view(start, static_cast<size_t>(p - start));
+            return negative ? -static_cast<int32_t>(value) : static_cast<int32_t>(value);
+        }
+    }
+    return StrToInt(NextLine(in));
+}
+
+inline void NextReals(TModelFile& in, int first, int count, float* out) {
+    const std::string_view line = NextLine(in);
+    if (first == 1) {
+        // The usual line: every word taken by the fast conversion, at once.
+        const char* p = line.data();
+        const char* const end = p + line.size();
+        if (FastFloatWords(p, end, end + in.slack, count, out) == count) return;
+    }
+    RealWords(line, first, count, out, in.slack);
+}

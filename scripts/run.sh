@@ -69,7 +69,22 @@ start_program
 answer_box "$(wait_box 'Start FullScreen?')" Escape   # No: a 640 x 480 window
 wnd=$(wait_window)
 log "loading the room and capturing its height fields"
-wait_textured "$tour/01-start.png" "$wnd" 120
+# A room of one's own may be plain colours, so the first picture counts once it shows a few
+# colours at all (the café's test of a textured picture would wait in vain).
+wait_shown() {
+    local file=$1 wnd=$2 limit=$3 i n
+    for i in $(seq $((limit * 2))); do
+        program_running || fail "the program ended while loading: status $PROGRAM_STATUS"
+        shot "$file" "$wnd" 2>/dev/null || true
+        if [ -s "$file" ]; then
+            n=$(colours "$file")
+            [ "$n" -ge 4 ] && return 0
+        fi
+        sleep 0.5
+    done
+    fail "the window never showed the room (colours: ${n:-none})"
+}
+wait_shown "$tour/01-start.png" "$wnd" 120
 wait_steady "$tour/01-start.png" "$wnd"
 
 step=1

@@ -52,6 +52,7 @@ fail() {
 }
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/xserver.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_x.sh"
 
 # start_x WIDTHxHEIGHTxDEPTH [wm] [mode640]
 start_x() {
@@ -121,7 +122,7 @@ wait_window() {
     local limit=${1:-30} id i
     # Polled: a search dies of an X error when a window (a box) goes away meanwhile.
     for i in $(seq $((limit * 10))); do
-        id=$(xdotool search --onlyvisible --name "^${TITLE}\$" 2>/dev/null | head -n1) || true
+        id=$(window_named "$TITLE")
         if [ -n "$id" ]; then
             echo "$id"
             return 0
@@ -133,10 +134,7 @@ wait_window() {
 }
 
 # The main window's client geometry: "X Y WIDTH HEIGHT" (absolute position of the client area).
-client_geometry() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
-        /^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print x, y, w, h}'
-}
+client_geometry() { window_geometry "$1"; }
 
 # The window manager's frame around a client: "LEFT RIGHT TOP BOTTOM" (0 0 0 0 without one).
 frame_extents() {
@@ -184,9 +182,7 @@ press() {
 # hold WINDOW KEY SECONDS: the key held down (the X server repeats it) and released.
 hold() {
     xdotool windowactivate --sync "$1" 2>/dev/null || true
-    xdotool keydown "$2"
-    sleep "$3"
-    xdotool keyup "$2"
+    hold_key "$2" "$3"
 }
 
 # shot FILE [WINDOW]: a screenshot of the whole screen, or of a window's client area.
@@ -194,7 +190,7 @@ shot() {
     if [ -n "${2:-}" ]; then
         local x y w h
         read -r x y w h < <(client_geometry "$2")
-        import -window root -crop "${w}x${h}+${x}+${y}" +repage "$1"
+        screen_area "$1" "$x" "$y" "$w" "$h"
     else
         import -window root "$1"
     fi

@@ -16,6 +16,7 @@ set -uo pipefail
 scenario=$1
 build=$(realpath "$2")
 source "$(dirname "$0")/../support/xserver.sh"
+source "$(dirname "$0")/e2e_x.sh"
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/temp_dir.sh"
 smoke=$(make_temp_dir wine)
@@ -68,19 +69,13 @@ set_desktop() {
 
 # find_window NAME SECONDS: the id of the visible window of that exact name.
 find_window() {
-  local name=$1 i id
+  local i id
   for i in $(seq $(($2 * 10))); do
-    id=$(xdotool search --onlyvisible --name "^${name//\?/\\?}\$" 2>/dev/null | head -n 1 || true)
+    id=$(window_named "$1")
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done
   return 1
-}
-
-# geometry ID: "width height x y" of an X window, position on the screen.
-geometry() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
-    /^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w, h, x, y }'
 }
 
 # Keys go to the window that has the focus: the program's own on a plain display, the
@@ -93,7 +88,7 @@ focus() {
   timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id" 2>/dev/null || true
 }
 # A key held long enough for a frame to see it, released before the key repeat starts.
-press() { xdotool keydown "$1"; sleep 0.25; xdotool keyup "$1"; }
+press() { hold_key "$1" 0.25; }
 
 # saw_text TRACE TEXT: Wine's window trace shows TEXT as a window's text. The trace writes a
 # line break as \n, a backslash as \\ and a double quote as \".
@@ -129,12 +124,12 @@ answer_question() {
 # larger than 640 x 480 carries Wine's frame: 4 pixels round it and the caption on top.
 shoot() {
   local name=$1 w h x y side
-  read -r w h x y < <(geometry "$2")
+  read -r x y w h < <(window_geometry "$2")
   if [ "$w" -gt 640 ] && [ "$h" -gt 480 ]; then
     side=$(((w - 640) / 2))
     x=$((x + side)); y=$((y + h - 480 - side)); w=640; h=480
   fi
-  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$smoke/$name.png"
+  screen_area "$smoke/$name.png" "$x" "$y" "$w" "$h"
 }
 
 # hsl IMAGE: one line per pixel, "x y hue saturation lightness" (degrees, percent, percent).
@@ -211,7 +206,7 @@ scenario_plain() {
     sleep 4  # loading and the capture, then the camera settles
     # Without a window manager the named X window is the client area; Wine draws no frame
     # but keeps its place, so the client's offset is the frame's size.
-    read -r w h x y < <(geometry "$id")
+    read -r x y w h < <(window_geometry "$id")
     say "client area at $x,$y, ${w}x$h"
     [ "$w $h" = "640 480" ] && [ "$x" -gt 0 ] && [ "$y" -gt "$x" ] && pass "windowed: client area 640x480 below a caption" \
       || fail "windowed: client area at $x,$y, ${w}x$h"
@@ -226,7 +221,7 @@ scenario_plain() {
       xdotool key Return
       if id=$(find_window "$title" 30); then
         sleep 1
-        read -r w h x y < <(geometry "$id")
+        read -r x y w h < <(window_geometry "$id")
         say "after the refused switch: client area at $x,$y, ${w}x$h"
         [ $((w + 2 * x)) -eq 640 ] && [ $((h + y + x)) -eq 480 ] && pass "outer size 640x480 after the refused switch" \
           || fail "after the refused switch the outer size is $((w + 2 * x))x$((h + y + x)), not 640x480"
@@ -257,18 +252,18 @@ scenario_desktop() {
     answer_question "$trace" n
     if id=$(find_window "$title" 60); then
       sleep 4
-      read -r w h x y < <(geometry "$desk")
+      read -r x y w h < <(window_geometry "$desk")
       [ "$w $h" = "1024 768" ] || fail "desktop at start is ${w}x$h"
       check_scene desktop-windowed "$id"
       focus "$id"
       press F1
       sleep 2
       id=$(find_window "$title" 30) || fail "no window after F1"
-      read -r w h x y < <(geometry "$desk")
+      read -r x y w h < <(window_geometry "$desk")
       say "after F1: desktop ${w}x$h"
       [ "$w $h" = "640 480" ] && pass "display switched to 640x480" || fail "display is ${w}x$h after F1"
       if [ -n "$id" ]; then
-        read -r w h x y < <(geometry "$id")
+        read -r x y w h < <(window_geometry "$id")
         say "fullscreen window at $x,$y, ${w}x$h"
         [ "$w $h $x $y" = "640 480 0 0" ] && pass "fullscreen window covers the display" \
           || fail "fullscreen window at $x,$y, ${w}x$h"
@@ -278,7 +273,7 @@ scenario_desktop() {
       focus "$id"
       press F1
       sleep 2
-      read -r w h x y < <(geometry "$desk")
+      read -r x y w h < <(window_geometry "$desk")
       [ "$w $h" = "1024 768" ] && pass "display mode restored" || fail "display is ${w}x$h after the second F1"
       if id=$(find_window "$title" 30); then
         shoot desktop-back "$id"
@@ -359,7 +354,7 @@ scenario_missing_texture() {
 # program is shown over the box that WHAT names.
 desktop_and_window() {
   local w h x y
-  read -r w h x y < <(geometry "$desk")
+  read -r x y w h < <(window_geometry "$desk")
   [ "$w $h" = "1024 768" ] && pass "$1: the display is back in 1024x768" || fail "$1 is up on a ${w}x$h display"
   if find_window "$title" 1 >/dev/null; then fail "$1: the program's window stays shown over it"; else
     pass "$1: no window of the program over it"; fi
@@ -388,7 +383,7 @@ scenario_fullscreen_box() {
       focus "$box"
       xdotool key Return
       expect_exit 1 "missing texture in fullscreen"
-      read -r w h x y < <(geometry "$desk")
+      read -r x y w h < <(window_geometry "$desk")
       [ "$w $h" = "1024 768" ] && pass "the program ended with the display in 1024x768" \
         || fail "the program ended with the display left in ${w}x$h"
     else

@@ -495,6 +495,13 @@ TEST_F(CheckerTest, GeneratedCafeAndRunnerPassClean) {
     }
 }
 
+TEST_F(CheckerTest, HelpSaysWhatIsChecked) {
+    TRun run = RunCheck("--help");
+    EXPECT_EQ(run.status, 0) << run.output;
+    for (const char* part : {"usage: keldorin-check FILE.nft", "walking", "travel left in", "import.txt", "outwards"})
+        EXPECT_NE(run.output.find(part), std::string::npos) << part << "\n" << run.output;
+}
+
 TEST_F(CheckerTest, AFileThatCannotBeReadIsNoVerdict) {
     TRun run = RunCheck((dir / "absent.nft").string());
     EXPECT_EQ(run.status, 2) << run.output;

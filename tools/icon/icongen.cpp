@@ -3,8 +3,6 @@
 // backdrop, rendered offscreen once large and scaled down by area to each size a desktop asks
 // for. Writes OUTDIR/hicolor/NxN/apps/keldorin.png for the freedesktop sizes and
 // OUTDIR/keldorin.ico for Windows (16 to 48 as 32-bit bitmaps, 256 as PNG).
-#include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +16,7 @@
 
 #include "anim/player.h"
 #include "model/meshreader.h"
+#include "model/opengl.h"
 #include "model/skelreader.h"
 #include "tools/icon/iconfile.h"
 #include "tools/offscreen/offscreen_gl.h"

@@ -1,10 +1,10 @@
 #include "tools/preview/canvas.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 
 #include <stb/stb_easy_font.h>
+
+#include "model/opengl.h"
 
 TCanvas Blank(int width, int height, TColour colour) {
     TCanvas c{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 3)};

@@ -1,8 +1,5 @@
 #include "tools/preview/charsheet.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +9,7 @@
 #include "game/camera.h"
 #include "game/gameobj.h"
 #include "model/meshreader.h"
+#include "model/opengl.h"
 #include "model/skelreader.h"
 #include "model/view.h"
 

@@ -1,7 +1,6 @@
 // keldorin-preview: pictures of a character, a room and a walk, drawn offscreen by the
 // program's own code (readers, drawing, animation player, capture, and for the walk the
 // game's own start-up and frame). See kUsage.
-#include <GL/gl.h>
 
 #include <chrono>
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/opengl.h"
 #include "platform/numconv.h"
 #include "tools/offscreen/offscreen_gl.h"
 #include "tools/offscreen/picturefile.h"

@@ -1,8 +1,5 @@
 #include "tools/preview/roomsheet.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +8,7 @@
 #include "collide/heightfield.h"
 #include "game/camera.h"
 #include "model/meshreader.h"
+#include "model/opengl.h"
 #include "model/view.h"
 
 namespace {
