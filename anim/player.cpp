@@ -11,19 +11,16 @@ float AnimFrameTime = 0.0f;
 namespace {
 
 // True when key frame f of the action exists and holds a state for every node.
-bool FrameUsable(const TAction& action, int32_t f, int32_t nodeCount)
-{
+bool FrameUsable(const TAction& action, int32_t f, int32_t nodeCount) {
     return f >= 0 && static_cast<size_t>(f) < action.frames.size() &&
            action.frames[f].nodes.size() >= static_cast<size_t>(nodeCount);
 }
 
-bool ActionExists(const TSkelAnim& anim, int32_t a)
-{
+bool ActionExists(const TSkelAnim& anim, int32_t a) {
     return a >= 0 && static_cast<size_t>(a) < anim.actions.size();
 }
 
-void AdvanceClock(TSkelAnim& anim)
-{
+void AdvanceClock(TSkelAnim& anim) {
     const TAction& cur = anim.actions[anim.curAction];
     const float increment = AnimFrameTime * cur.speed / 1000.0f;
     anim.t = anim.t + increment;
@@ -39,8 +36,7 @@ void AdvanceClock(TSkelAnim& anim)
 
 }  // namespace
 
-bool StepPlayback(TModel& model, int32_t action)
-{
+bool StepPlayback(TModel& model, int32_t action) {
     TSkelAnim& anim = model.anim;
 
     // Cheap checks of the caller's side (constant work per call); the per-weight node
@@ -68,8 +64,7 @@ bool StepPlayback(TModel& model, int32_t action)
     return true;
 }
 
-void AnimateModel(TModel& model, int32_t action)
-{
+void AnimateModel(TModel& model, int32_t action) {
     if (!SkinPackFits(model) || !StepPlayback(model, action)) return;
     BlendPose(model.anim);
     SkinVertices(model);

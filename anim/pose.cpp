@@ -31,8 +31,7 @@ TKeptArc keptArcs[kKeptFrames][kKeptArcs];
 bool SameBits(const TQuat& a, const TQuat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The arc of a node whose key pair changed (or that has no kept arc), made and kept.
-const TSlerpArc& MakeArc(TKeptArc* row, int32_t node, const TQuat& from, const TQuat& to, TSlerpArc& scratch)
-{
+const TSlerpArc& MakeArc(TKeptArc* row, int32_t node, const TQuat& from, const TQuat& to, TSlerpArc& scratch) {
     if (node >= kKeptArcs) {
         QuatSlerpArc(scratch, from, to);
         return scratch;
@@ -46,8 +45,7 @@ const TSlerpArc& MakeArc(TKeptArc* row, int32_t node, const TQuat& from, const T
 }
 
 __attribute__((always_inline)) inline const TSlerpArc& ArcOf(TKeptArc* row, int32_t node, const TQuat& from,
-                                                             const TQuat& to, TSlerpArc& scratch)
-{
+                                                             const TQuat& to, TSlerpArc& scratch) {
     if (node < kKeptArcs) {
         const TKeptArc& kept = row[node];
         if (kept.valid && SameBits(kept.from, from) && SameBits(kept.to, to)) return kept.arc;
@@ -55,15 +53,13 @@ __attribute__((always_inline)) inline const TSlerpArc& ArcOf(TKeptArc* row, int3
     return MakeArc(row, node, from, to, scratch);
 }
 
-__attribute__((always_inline)) inline void BlendPosition(TVec3& out, const TVec3& p, const TVec3& q, float t)
-{
+__attribute__((always_inline)) inline void BlendPosition(TVec3& out, const TVec3& p, const TVec3& q, float t) {
     out.x = p.x + (q.x - p.x) * t;
     out.y = p.y + (q.y - p.y) * t;
     out.z = p.z + (q.z - p.z) * t;
 }
 
-__attribute__((always_inline)) inline void SetLocal(TNodeState& s)
-{
+__attribute__((always_inline)) inline void SetLocal(TNodeState& s) {
     QuatToMatrix(s.local, s.quat);
     MatrixSetTranslation(s.local, s.pos);
 }
@@ -72,8 +68,7 @@ __attribute__((always_inline)) inline void SetLocal(TNodeState& s)
 // summed in the same order. Lane 3 is computed along and replaced by the affine row before
 // the columns are stored whole, so that a child reading this matrix next gets it straight
 // from the store buffer. out may be a.
-__attribute__((always_inline)) inline void MultiplyLanes(TMatrix4& out, const TMatrix4& a, const TMatrix4& b)
-{
+__attribute__((always_inline)) inline void MultiplyLanes(TMatrix4& out, const TMatrix4& a, const TMatrix4& b) {
     const Lanes4 a0 = LoadLanes(&a[0]), a1 = LoadLanes(&a[4]), a2 = LoadLanes(&a[8]), a3 = LoadLanes(&a[12]);
     Lanes4 r[4];
     for (int c = 0; c < 3; ++c)
@@ -86,8 +81,7 @@ __attribute__((always_inline)) inline void MultiplyLanes(TMatrix4& out, const TM
 // sines in the four lanes of TrigSin4Avx.
 template <bool FourSines>
 __attribute__((always_inline)) inline void BlendRotations(TNodeState* pose, const TNodeState* prev,
-                                                          const TNodeState* next, int32_t n, float t, TKeptArc* row)
-{
+                                                          const TNodeState* next, int32_t n, float t, TKeptArc* row) {
     int32_t i = 0;
 #ifdef TRIG_HAS_SIN4_AVX
     if constexpr (FourSines) {
@@ -114,8 +108,7 @@ __attribute__((always_inline)) inline void BlendRotations(TNodeState* pose, cons
 // (each node's local matrix before its world matrix; a parent listed earlier has its world
 // matrix of this call, one listed later, or the node itself, that of the previous call).
 template <bool FourSines>
-__attribute__((always_inline)) inline void BlendPoseLanes(TSkelAnim& anim)
-{
+__attribute__((always_inline)) inline void BlendPoseLanes(TSkelAnim& anim) {
     const TNodeState* prev = anim.actions[anim.prevAction].frames[anim.prevFrame].nodes.data();
     const TNodeState* next = anim.actions[anim.curAction].frames[anim.nextFrame].nodes.data();
     TNodeState* pose = anim.pose.data();
@@ -147,8 +140,7 @@ const bool hasAvx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 
 }  // namespace
 
-void BlendPose(TSkelAnim& anim)
-{
+void BlendPose(TSkelAnim& anim) {
 #if defined(__x86_64__) && !defined(_WIN32)
     if (hasAvx) return BlendPoseAvx(anim);
 #endif

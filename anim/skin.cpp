@@ -32,23 +32,20 @@ std::vector<TPackedWorld> packed;
 
 // MatrixTransformPoint with its three rows side by side in lanes 0 to 2: the same products
 // and sums in the same order. Lane 3 (elements 3, 7, 11, 15) is computed along, never used.
-inline Lanes4 TransformPointLanes(const Lanes4& x, const Lanes4& y, const Lanes4& z, const TMatrix4& m)
-{
+inline Lanes4 TransformPointLanes(const Lanes4& x, const Lanes4& y, const Lanes4& z, const TMatrix4& m) {
     return LoadLanes(&m[0]) * x + LoadLanes(&m[4]) * y + LoadLanes(&m[8]) * z + LoadLanes(&m[12]);
 }
 
 static_assert(offsetof(TVert, y) == offsetof(TVert, x) + sizeof(float), "x and y side by side");
 
-inline void StorePoint(TVert& out, const Lanes4& s)
-{
+inline void StorePoint(TVert& out, const Lanes4& s) {
     const float xy[2] = {s[0], s[1]};
     std::memcpy(&out.x, xy, sizeof xy);  // x and y in one store
     out.z = s[2];
 }
 
 // The records a pack names by byte offset.
-inline const TMatrix4& MatrixAt(const TPackedWorld* world, uint32_t offset)
-{
+inline const TMatrix4& MatrixAt(const TPackedWorld* world, uint32_t offset) {
     return reinterpret_cast<const TPackedWorld*>(reinterpret_cast<const char*>(world) + offset)->m;
 }
 
@@ -56,8 +53,7 @@ inline TVert& VertAt(TVert* verts, uint32_t offset) { return *reinterpret_cast<T
 
 // One vertex of C weights in four lanes, from the sum 0 on, weight after weight.
 template <int C>
-__attribute__((always_inline)) inline Lanes4 SkinOne(const TSkinVert& v, const TSkinWeight* w, const TPackedWorld* world)
-{
+__attribute__((always_inline)) inline Lanes4 SkinOne(const TSkinVert& v, const TSkinWeight* w, const TPackedWorld* world) {
     const Lanes4 x = Splat(v.x), y = Splat(v.y), z = Splat(v.z);
     Lanes4 s = Splat(0.0f);
     for (int j = 0; j < C; ++j) s = s + TransformPointLanes(x, y, z, MatrixAt(world, w[j].nodeOffset)) * LoadLanes(w[j].weight);
@@ -67,8 +63,7 @@ __attribute__((always_inline)) inline Lanes4 SkinOne(const TSkinVert& v, const T
 // Local pointers throughout: the stores into verts could otherwise, for all the compiler
 // knows, change the pack's own lists, which it would then read again every vertex.
 template <int C>
-__attribute__((always_inline)) inline void SkinGroupLanes4(const TSkinPack& pack, const TPackedWorld* world, TVert* out)
-{
+__attribute__((always_inline)) inline void SkinGroupLanes4(const TSkinPack& pack, const TPackedWorld* world, TVert* out) {
     const TSkinVert* v = pack.verts[C - 1].data();
     const TSkinVert* const end = v + pack.verts[C - 1].size();
     const TSkinWeight* w = pack.weights[C - 1].data();
@@ -80,8 +75,7 @@ __attribute__((always_inline)) inline void SkinGroupLanes4(const TSkinPack& pack
 // The same loops compiled for AVX: its broadcasts come straight from memory in one
 // instruction, where SSE2 needs a load and a shuffle.
 template <int C>
-__attribute__((target("avx"))) void SkinGroupAvx(const TSkinPack& pack, const TPackedWorld* world, TVert* out)
-{
+__attribute__((target("avx"))) void SkinGroupAvx(const TSkinPack& pack, const TPackedWorld* world, TVert* out) {
     SkinGroupLanes4<C>(pack, world, out);
 }
 
@@ -90,8 +84,7 @@ const bool hasAvx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 #endif
 
 // The vertices the groups leave out, from their records, weight after weight.
-void SkinOthers(const TModel& model, const TPackedWorld* world, TVert* out)
-{
+void SkinOthers(const TModel& model, const TPackedWorld* world, TVert* out) {
     const TVert* base = model.baseVerts.data();
     for (uint32_t k : model.skinPack.others) {
         const TVert& v = base[k];
@@ -107,8 +100,7 @@ void SkinOthers(const TModel& model, const TPackedWorld* world, TVert* out)
 
 }  // namespace
 
-void BuildSkinPack(TModel& model)
-{
+void BuildSkinPack(TModel& model) {
     TSkinPack& pack = model.skinPack;
     const std::vector<TVert>& base = model.baseVerts;
     pack = TSkinPack{};
@@ -134,15 +126,13 @@ void BuildSkinPack(TModel& model)
     }
 }
 
-bool SkinPackFits(const TModel& model)
-{
+bool SkinPackFits(const TModel& model) {
     const TSkinPack& pack = model.skinPack;
     return pack.vertCount == model.baseVerts.size() && pack.vertCount <= model.verts.size() &&
            pack.nodeLimit <= model.anim.nodeCount;
 }
 
-void SkinVertices(TModel& model)
-{
+void SkinVertices(TModel& model) {
     assert(SkinPackFits(model));
     const TNodeState* pose = model.anim.pose.data();
     const size_t n = static_cast<size_t>(model.anim.nodeCount);

@@ -9,8 +9,7 @@
 
 #include "anim/trig.h"
 
-void EulerToQuat(TQuat& q, const TVec3& angles)
-{
+void EulerToQuat(TQuat& q, const TVec3& angles) {
     float s[3], c[3];
     TrigSinCos(angles.x / 2.0f, s[0], c[0]);
     TrigSinCos(angles.y / 2.0f, s[1], c[1]);
@@ -18,8 +17,7 @@ void EulerToQuat(TQuat& q, const TVec3& angles)
     EulerToQuatWithSines(q, s, c);
 }
 
-void EulerToQuatWithSines(TQuat& q, const float* halfSines, const float* halfCosines)
-{
+void EulerToQuatWithSines(TQuat& q, const float* halfSines, const float* halfCosines) {
     const float sx = halfSines[0], sy = halfSines[1], sz = halfSines[2];
     const float cx = halfCosines[0], cy = halfCosines[1], cz = halfCosines[2];
     const float cxy = cx * cy;
@@ -31,8 +29,7 @@ void EulerToQuatWithSines(TQuat& q, const float* halfSines, const float* halfCos
     q.w = cxy * cz + sxy * sz;
 }
 
-void QuatSlerpArc(TSlerpArc& arc, const TQuat& from, const TQuat& to)
-{
+void QuatSlerpArc(TSlerpArc& arc, const TQuat& from, const TQuat& to) {
     const float f[4] = {from.x, from.y, from.z, from.w};
     float g[4] = {to.x, to.y, to.z, to.w};
 
@@ -58,15 +55,13 @@ void QuatSlerpArc(TSlerpArc& arc, const TQuat& from, const TQuat& to)
     arc.sinOmega = arc.linear ? 0.0f : TrigSin(arc.omega);
 }
 
-void QuatSlerp(TQuat& result, const TQuat& from, const TQuat& to, float t)
-{
+void QuatSlerp(TQuat& result, const TQuat& from, const TQuat& to, float t) {
     TSlerpArc arc;
     QuatSlerpArc(arc, from, to);
     QuatSlerpBlend(result, from, arc, t);
 }
 
-void EulerToMatrix(TMatrix4& m, const TVec3& angles)
-{
+void EulerToMatrix(TMatrix4& m, const TVec3& angles) {
     float s[3], c[3];
     TrigSinCos(angles.x, s[0], c[0]);
     TrigSinCos(angles.y, s[1], c[1]);
@@ -74,8 +69,7 @@ void EulerToMatrix(TMatrix4& m, const TVec3& angles)
     EulerToMatrixWithSines(m, s, c);
 }
 
-void EulerToMatrixWithSines(TMatrix4& m, const float* sines, const float* cosines)
-{
+void EulerToMatrixWithSines(TMatrix4& m, const float* sines, const float* cosines) {
     const float sx = sines[0], sy = sines[1], sz = sines[2];
     const float cx = cosines[0], cy = cosines[1], cz = cosines[2];
     const float sxsy = sx * sy;
@@ -92,8 +86,7 @@ void EulerToMatrixWithSines(TMatrix4& m, const float* sines, const float* cosine
     m[10] = cx * cy;
 }
 
-void MatrixMultiply(TMatrix4& a, const TMatrix4& b)
-{
+void MatrixMultiply(TMatrix4& a, const TMatrix4& b) {
     // a and b may be one record (squaring), so the product goes into a temporary first.
     TMatrix4 r;
     for (int c = 0; c < 3; ++c) {
@@ -109,23 +102,20 @@ void MatrixMultiply(TMatrix4& a, const TMatrix4& b)
     a = r;
 }
 
-void MatrixTransformPoint(const TVec3& src, const TMatrix4& m, TVec3& dst)
-{
+void MatrixTransformPoint(const TVec3& src, const TMatrix4& m, TVec3& dst) {
     const float x = src.x, y = src.y, z = src.z;
     dst.x = m[0] * x + m[4] * y + m[8] * z + m[12];
     dst.y = m[1] * x + m[5] * y + m[9] * z + m[13];
     dst.z = m[2] * x + m[6] * y + m[10] * z + m[14];
 }
 
-void VectorInverseTranslate(const TMatrix4& m, TVec3& v)
-{
+void VectorInverseTranslate(const TMatrix4& m, TVec3& v) {
     v.x = v.x - m[12];
     v.y = v.y - m[13];
     v.z = v.z - m[14];
 }
 
-void VectorInverseRotate(const TMatrix4& m, TVec3& v)
-{
+void VectorInverseRotate(const TMatrix4& m, TVec3& v) {
     const float x = v.x, y = v.y, z = v.z;
     v.x = m[0] * x + m[1] * y + m[2] * z;
     v.y = m[4] * x + m[5] * y + m[6] * z;

@@ -56,8 +56,7 @@ void QuatSlerp(TQuat& result, const TQuat& from, const TQuat& to, float t);
 // (TrigSin of each; unused for a linear arc). Inline, as QuatToMatrix below: the player
 // blends every node with it on every frame.
 inline void QuatSlerpBlendWithSines(TQuat& result, const TQuat& from, const TSlerpArc& arc, float t, float sinFrom,
-                                    float sinTo)
-{
+                                    float sinTo) {
     const float f[4] = {from.x, from.y, from.z, from.w};
     const float* g = arc.to;
 
@@ -77,8 +76,7 @@ inline void QuatSlerpBlendWithSines(TQuat& result, const TQuat& from, const TSle
     result.w = w0 * f[3] + w1 * g[3];
 }
 
-inline void QuatSlerpBlend(TQuat& result, const TQuat& from, const TSlerpArc& arc, float t)
-{
+inline void QuatSlerpBlend(TQuat& result, const TQuat& from, const TSlerpArc& arc, float t) {
     float sinFrom = 0.0f, sinTo = 0.0f;
     if (!arc.linear) TrigSin2((1.0f - t) * arc.omega, t * arc.omega, sinFrom, sinTo);
     QuatSlerpBlendWithSines(result, from, arc, t, sinFrom, sinTo);
@@ -87,8 +85,7 @@ inline void QuatSlerpBlend(TQuat& result, const TQuat& from, const TSlerpArc& ar
 // Write the nine rotation elements of m; q is taken as unit length. Inline, as the next
 // one, because the player makes every node's local matrix with them on every frame and
 // goes on with the elements while they are still in registers.
-inline void QuatToMatrix(TMatrix4& m, const TQuat& q)
-{
+inline void QuatToMatrix(TMatrix4& m, const TQuat& q) {
     const float x = q.x, y = q.y, z = q.z, w = q.w;
 
     m[0] = 1.0f - 2.0f * y * y - 2.0f * z * z;
@@ -103,8 +100,7 @@ inline void QuatToMatrix(TMatrix4& m, const TQuat& q)
 }
 
 // Write elements 12, 13, 14 of m; nothing else changes.
-inline void MatrixSetTranslation(TMatrix4& m, const TVec3& t)
-{
+inline void MatrixSetTranslation(TMatrix4& m, const TVec3& t) {
     const float x = t.x, y = t.y, z = t.z;
     m[12] = x;
     m[13] = y;

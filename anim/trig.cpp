@@ -150,16 +150,14 @@ const double kTable[129][2] = {
 namespace {
 
 // The kernel on four floats, in AVX lanes.
-__attribute__((target("avx"), always_inline)) inline void FourLanes(const float* x, trig_detail::TNear<trig_detail::Doubles4>& at)
-{
+__attribute__((target("avx"), always_inline)) inline void FourLanes(const float* x, trig_detail::TNear<trig_detail::Doubles4>& at) {
     trig_detail::Floats4 in;
     std::memcpy(&in, x, sizeof in);
     trig_detail::NearValues(__builtin_convertvector(in, trig_detail::Doubles4), at);
 }
 
 // Whether every lane of a verdict is all ones.
-inline bool AllSure(const trig_detail::Verdicts4& sure)
-{
+inline bool AllSure(const trig_detail::Verdicts4& sure) {
     uint64_t halves[2];
     std::memcpy(halves, &sure, sizeof halves);
     return (halves[0] & halves[1]) == ~uint64_t(0);
@@ -167,8 +165,7 @@ inline bool AllSure(const trig_detail::Verdicts4& sure)
 
 }  // namespace
 
-__attribute__((target("avx"))) void TrigSin4Avx(const float* x, float* sines)
-{
+__attribute__((target("avx"))) void TrigSin4Avx(const float* x, float* sines) {
     trig_detail::TNear<trig_detail::Doubles4> at;
     FourLanes(x, at);
     std::memcpy(sines, &at.sine, sizeof at.sine);
@@ -177,8 +174,7 @@ __attribute__((target("avx"))) void TrigSin4Avx(const float* x, float* sines)
             if (!at.sinSure[i]) sines[i] = TrigSin(x[i]);
 }
 
-__attribute__((target("avx"))) void TrigSinCos4Avx(const float* x, float* sines, float* cosines)
-{
+__attribute__((target("avx"))) void TrigSinCos4Avx(const float* x, float* sines, float* cosines) {
     trig_detail::TNear<trig_detail::Doubles4> at;
     FourLanes(x, at);
     std::memcpy(sines, &at.sine, sizeof at.sine);
@@ -194,8 +190,7 @@ const bool hasAvx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 }
 #endif
 
-void TrigSinCosMany(const float* x, float* sines, float* cosines, size_t count)
-{
+void TrigSinCosMany(const float* x, float* sines, float* cosines, size_t count) {
     size_t i = 0;
 #if defined(__x86_64__) && !defined(_WIN32)
     if (hasAvx)

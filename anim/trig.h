@@ -73,16 +73,14 @@ inline void FromBits(const B& bits, D& v) { std::memcpy(&v, &bits, sizeof v); }
 // their sign bits.
 inline void Magnitude(const double& v, double& out) { out = std::fabs(v); }
 template <class D>
-inline void Magnitude(const D& v, D& out)
-{
+inline void Magnitude(const D& v, D& out) {
     typename TLanes<D>::Bits bits;
     ToBits(v, bits);
     FromBits(bits & INT64_MAX, out);
 }
 inline void WithSignOf(const double& v, const double& x, double& out) { out = v * std::copysign(1.0, x); }
 template <class D>
-inline void WithSignOf(const D& v, const D& x, D& out)
-{
+inline void WithSignOf(const D& v, const D& x, D& out) {
     typename TLanes<D>::Bits bits, signs;
     ToBits(v, bits);
     ToBits(x, signs);
@@ -92,13 +90,11 @@ inline void WithSignOf(const D& v, const D& x, D& out)
 inline void ToFloats(const double& v, float& f) { f = static_cast<float>(v); }
 inline void ToFloats(const Doubles2& v, Floats2& f) { f = __builtin_convertvector(v, Floats2); }
 
-inline void TableRows(const uint64_t& j, double& s, double& c)
-{
+inline void TableRows(const uint64_t& j, double& s, double& c) {
     s = kTable[j][0];
     c = kTable[j][1];
 }
-inline void TableRows(const Bits2& j, Doubles2& s, Doubles2& c)
-{
+inline void TableRows(const Bits2& j, Doubles2& s, Doubles2& c) {
     s = Doubles2{kTable[j[0]][0], kTable[j[1]][0]};
     c = Doubles2{kTable[j[0]][1], kTable[j[1]][1]};
 }
@@ -115,8 +111,7 @@ struct TLanes<Doubles4> {
     typedef Verdicts4 Verdicts;
 };
 inline void ToFloats(const Doubles4& v, Floats4& f) { f = __builtin_convertvector(v, Floats4); }
-inline void TableRows(const Bits4& j, Doubles4& s, Doubles4& c)
-{
+inline void TableRows(const Bits4& j, Doubles4& s, Doubles4& c) {
     s = Doubles4{kTable[j[0]][0], kTable[j[1]][0], kTable[j[2]][0], kTable[j[3]][0]};
     c = Doubles4{kTable[j[0]][1], kTable[j[1]][1], kTable[j[2]][1], kTable[j[3]][1]};
 }
@@ -134,8 +129,7 @@ struct TNear {
 // `margin`) rounds to that float too.
 template <class D>
 __attribute__((always_inline)) inline void RoundSurely(const D& v, const D& margin, typename TLanes<D>::Floats& out,
-                                                       typename TLanes<D>::Verdicts& sure)
-{
+                                                       typename TLanes<D>::Verdicts& sure) {
     D magnitude;
     Magnitude(v, magnitude);
     const D d = magnitude * 0x1p-40 + margin;
@@ -152,8 +146,7 @@ __attribute__((always_inline)) inline void RoundSurely(const D& v, const D& marg
 // lane past the range, or NaN, finds its row from 8 (to stay in the table) and gets a
 // margin of NaN, which is never sure.
 template <class D>
-__attribute__((always_inline)) inline void NearValues(const D& x, TNear<D>& out)
-{
+__attribute__((always_inline)) inline void NearValues(const D& x, TNear<D>& out) {
     const D none = D{} + 0.0;
     D ax;
     Magnitude(x, ax);
@@ -183,22 +176,19 @@ __attribute__((always_inline)) inline void NearValues(const D& x, TNear<D>& out)
 
 }  // namespace trig_detail
 
-inline float TrigSin(float x)
-{
+inline float TrigSin(float x) {
     trig_detail::TNear<double> at;
     trig_detail::NearValues(static_cast<double>(x), at);
     return at.sinSure ? at.sine : trig_detail::LibrarySin(x);
 }
 
-inline float TrigCos(float x)
-{
+inline float TrigCos(float x) {
     trig_detail::TNear<double> at;
     trig_detail::NearValues(static_cast<double>(x), at);
     return at.cosSure ? at.cosine : trig_detail::LibraryCos(x);
 }
 
-inline void TrigSinCos(float x, float& sine, float& cosine)
-{
+inline void TrigSinCos(float x, float& sine, float& cosine) {
     trig_detail::TNear<double> at;
     trig_detail::NearValues(static_cast<double>(x), at);
     if (at.sinSure && at.cosSure) {
@@ -210,8 +200,7 @@ inline void TrigSinCos(float x, float& sine, float& cosine)
     cosine = trig_detail::LibraryCos(x);
 }
 
-inline void TrigSin2(float a, float b, float& sinA, float& sinB)
-{
+inline void TrigSin2(float a, float b, float& sinA, float& sinB) {
     trig_detail::TNear<trig_detail::Doubles2> at;
     trig_detail::NearValues(trig_detail::Doubles2{a, b}, at);
     sinA = at.sinSure[0] ? at.sine[0] : TrigSin(a);

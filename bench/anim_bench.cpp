@@ -28,16 +28,14 @@
 
 namespace {
 
-size_t WeightCount(const TModel& model)
-{
+size_t WeightCount(const TModel& model) {
     size_t n = 0;
     for (const TVert& v : model.baseVerts) n += v.weights.size();
     return n;
 }
 
 // The file named by KELDORIN_ANIM_NFT, or an empty model when there is none to read.
-TModel ModelFromFile()
-{
+TModel ModelFromFile() {
     TModel model{};
     const char* path = std::getenv("KELDORIN_ANIM_NFT");
     if (path == nullptr || *path == '\0') return model;
@@ -61,8 +59,7 @@ TModel ModelFromFile()
 using Clock = std::chrono::steady_clock;
 
 template <void (*Animate)(TModel&, int32_t)>
-double TimeRound(TModel& model, int calls)
-{
+double TimeRound(TModel& model, int calls) {
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < calls; ++i) {
         Animate(model, 0);
@@ -72,8 +69,7 @@ double TimeRound(TModel& model, int calls)
     return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
 }
 
-void SideBySide(benchmark::State& state, const TModel& character, bool skin)
-{
+void SideBySide(benchmark::State& state, const TModel& character, bool skin) {
     if (character.anim.nodeCount == 0) {
         state.SkipWithError("no character");
         return;
@@ -110,14 +106,12 @@ void SideBySide(benchmark::State& state, const TModel& character, bool skin)
     state.counters[std::string("plain_best") + unit] = plainBest / kCalls / items;
 }
 
-const TModel& Generated()
-{
+const TModel& Generated() {
     static const TModel model = BuildLargeCharacter();
     return model;
 }
 
-const TModel& FromFile()
-{
+const TModel& FromFile() {
     static const TModel model = ModelFromFile();
     return model;
 }
@@ -132,8 +126,7 @@ void BM_FilePose(benchmark::State& state) { SideBySide(state, FromFile(), false)
 BENCHMARK(BM_GeneratedFrame);
 BENCHMARK(BM_GeneratedPose);
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (FromFile().anim.nodeCount > 0) {
         benchmark::RegisterBenchmark("BM_FileFrame", BM_FileFrame);

@@ -25,8 +25,7 @@ struct FrameTimeCase {
     std::function<float(int)> frameTime;
 };
 
-TEST(AnimateModelIdentityTest, LargeCharacterOverManyFrames)
-{
+TEST(AnimateModelIdentityTest, LargeCharacterOverManyFrames) {
     const TModel character = BuildLargeCharacter();
     ASSERT_EQ(kLargeNodes, character.anim.nodeCount);
     const std::vector<FrameTimeCase> cases = {
@@ -43,8 +42,7 @@ TEST(AnimateModelIdentityTest, LargeCharacterOverManyFrames)
 
 // Blend fractions set directly, on key pairs at the start, the middle and the wrap of the
 // cycle, with the clock standing.
-TEST(AnimateModelIdentityTest, EveryBlendFraction)
-{
+TEST(AnimateModelIdentityTest, EveryBlendFraction) {
     TModel character = BuildLargeCharacter();
     character.anim.prevAction = character.anim.curAction = 0;
     const float tiny = std::numeric_limits<float>::denorm_min();
@@ -59,8 +57,7 @@ TEST(AnimateModelIdentityTest, EveryBlendFraction)
     }
 }
 
-TQuat Turned(const TQuat& q, float by)
-{
+TQuat Turned(const TQuat& q, float by) {
     TQuat r;
     QuatSlerp(r, q, TQuat{0.0f, 0.6f, 0.0f, 0.8f}, by);
     return r;
@@ -73,8 +70,7 @@ struct RewriteCase {
     std::function<std::vector<TFrame*>(TModel&)> frames;
 };
 
-TEST(AnimateModelIdentityTest, KeptArcsFollowEveryChange)
-{
+TEST(AnimateModelIdentityTest, KeptArcsFollowEveryChange) {
     const TModel character = BuildLargeCharacter();
     // Key rotations rewritten in place every third call, mostly without a key-frame step.
     const std::vector<RewriteCase> rewrites = {
@@ -117,8 +113,7 @@ TEST(AnimateModelIdentityTest, KeptArcsFollowEveryChange)
 
 // A skeleton beyond the nodes whose arcs and matrices are kept: hair chains of 200 more
 // nodes, and every vertex with a weight on one of them.
-TEST(AnimateModelIdentityTest, SkeletonOfManyHundredNodes)
-{
+TEST(AnimateModelIdentityTest, SkeletonOfManyHundredNodes) {
     TModel big = BuildLargeCharacter();
     const int32_t added = 200, first = big.anim.nodeCount;
     for (int32_t i = 0; i < added; ++i) big.anim.nodes.push_back(TNode{"strand", i % 20 == 0 ? 6 : first + i - 1});
@@ -148,8 +143,7 @@ struct ShapeCase {
 };
 
 // Shapes the sums and the hierarchy must survive bit for bit.
-TEST(AnimateModelIdentityTest, UnusualShapes)
-{
+TEST(AnimateModelIdentityTest, UnusualShapes) {
     const std::vector<ShapeCase> cases = {
         {"a parent listed after its child", [](TModel& m) { m.anim.nodes[3].parent = 40; }},
         {"a node that is its own parent", [](TModel& m) { m.anim.nodes[7].parent = 7; }},
@@ -178,8 +172,7 @@ TEST(AnimateModelIdentityTest, UnusualShapes)
 
 // The skinning's pack of the bind vertices, built again after every change of the list,
 // gives what the list itself gives.
-TEST(AnimateModelIdentityTest, SkinPackFollowsTheVertexList)
-{
+TEST(AnimateModelIdentityTest, SkinPackFollowsTheVertexList) {
     struct VertexCase {
         const char* name;
         std::function<void(TModel&)> change;

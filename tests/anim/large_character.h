@@ -24,8 +24,7 @@ namespace large_character {
 
 struct TSequence {
     uint32_t seed;
-    uint32_t Next()
-    {
+    uint32_t Next() {
         seed = seed * 1664525u + 1013904223u;
         return seed >> 8;  // 24 bits
     }

@@ -23,15 +23,13 @@ struct Key {
 };
 
 // Key frame f of node i of an action: distinct for every frame, node and action.
-Key KeyOf(int action, int f, int i)
-{
+Key KeyOf(int action, int f, int i) {
     const float a = float(action);
     return Key{TVec3{10.0f * f + i + 100.0f * a, -1.0f * f + 0.5f * a, 0.5f * i},
                TVec3{0.1f * f - 0.3f * a, -0.05f * i + 0.2f * a, 0.2f * f + 0.1f * i}};
 }
 
-TAction MakeAction(int actionIndex, float speed, int32_t frameCount, int framesStored, int nodeCount)
-{
+TAction MakeAction(int actionIndex, float speed, int32_t frameCount, int framesStored, int nodeCount) {
     TAction action{};
     action.name = "walk";
     action.speed = speed;
@@ -52,8 +50,7 @@ TAction MakeAction(int actionIndex, float speed, int32_t frameCount, int framesS
 }
 
 // A model in the state the skeleton reader leaves it: playback (1, 2), t 0, no action yet.
-TModel MakeModel(const std::vector<int32_t>& parents, std::vector<TAction> actions, const std::vector<TVert>& base)
-{
+TModel MakeModel(const std::vector<int32_t>& parents, std::vector<TAction> actions, const std::vector<TVert>& base) {
     TModel model{};
     model.anim.actions = std::move(actions);
     model.anim.nodeCount = int32_t(parents.size());
@@ -73,8 +70,7 @@ TModel MakeModel(const std::vector<int32_t>& parents, std::vector<TAction> actio
 TVert Vertex(float x, float y, float z, std::vector<TWeight> weights) { return TVert{x, y, z, std::move(weights)}; }
 
 // Where node i of key frame f (action a) puts point p, through the whole parent chain.
-void RefNodeToModel(const std::vector<int32_t>& parents, int a, int f, int i, double p[3])
-{
+void RefNodeToModel(const std::vector<int32_t>& parents, int a, int f, int i, double p[3]) {
     for (int n = i; n != -1; n = parents[n]) {
         const Key k = KeyOf(a, f, n);
         const RefMat3 r = RefEulerMatrix(k.rot.x, k.rot.y, k.rot.z);
@@ -86,8 +82,7 @@ void RefNodeToModel(const std::vector<int32_t>& parents, int a, int f, int i, do
 }
 
 // The skinned position of a vertex when the pose is exactly key frame f of action a.
-TVec3 RefSkin(const std::vector<int32_t>& parents, int a, int f, const TVert& base)
-{
+TVec3 RefSkin(const std::vector<int32_t>& parents, int a, int f, const TVert& base) {
     double s[3] = {0, 0, 0};
     for (const TWeight& w : base.weights) {
         double p[3] = {base.x, base.y, base.z};
@@ -97,8 +92,7 @@ TVec3 RefSkin(const std::vector<int32_t>& parents, int a, int f, const TVert& ba
     return TVec3{float(s[0]), float(s[1]), float(s[2])};
 }
 
-void ExpectVecNear(const TVec3& expected, const TVec3& actual, float tol)
-{
+void ExpectVecNear(const TVec3& expected, const TVec3& actual, float tol) {
     EXPECT_NEAR(expected.x, actual.x, tol);
     EXPECT_NEAR(expected.y, actual.y, tol);
     EXPECT_NEAR(expected.z, actual.z, tol);
@@ -108,8 +102,7 @@ TVec3 PosOf(const TVert& v) { return TVec3{v.x, v.y, v.z}; }
 
 // The meaningful part of what the player writes: pose positions, rotations, the rotation
 // and translation of both matrices, and the drawn vertex positions.
-std::vector<float> PoseAndVerts(const TModel& m)
-{
+std::vector<float> PoseAndVerts(const TModel& m) {
     std::vector<float> out;
     for (const TNodeState& s : m.anim.pose) {
         out.insert(out.end(), {s.pos.x, s.pos.y, s.pos.z, s.quat.x, s.quat.y, s.quat.z, s.quat.w});
@@ -125,15 +118,13 @@ std::vector<float> PoseAndVerts(const TModel& m)
 struct Playback {
     int32_t prevFrame, nextFrame, prevAction, curAction;
     float t;
-    bool operator==(const Playback& o) const
-    {
+    bool operator==(const Playback& o) const {
         return prevFrame == o.prevFrame && nextFrame == o.nextFrame && prevAction == o.prevAction &&
                curAction == o.curAction && t == o.t;
     }
 };
 
-Playback PlaybackOf(const TModel& m)
-{
+Playback PlaybackOf(const TModel& m) {
     return Playback{m.anim.prevFrame, m.anim.nextFrame, m.anim.prevAction, m.anim.curAction, m.anim.t};
 }
 
@@ -149,8 +140,7 @@ struct ClockCase {
     int32_t prev, next;
 };
 
-TEST(AnimateModelTest, ClockAndStepCases)
-{
+TEST(AnimateModelTest, ClockAndStepCases) {
     const std::vector<ClockCase> cases = {
         {"100 ms at 8 frames/s from 0 makes 0.8", 100, 8, 0.0f, 10, 1, 2, 0.8f, 1, 2},
         {"the next 100 ms pass 1 and step", 100, 8, 0.8f, 10, 1, 2, 0.0f, 2, 3},
@@ -179,8 +169,7 @@ TEST(AnimateModelTest, ClockAndStepCases)
     }
 }
 
-TEST(AnimateModelTest, LoopRunsThroughFramesOneToLastAndBack)
-{
+TEST(AnimateModelTest, LoopRunsThroughFramesOneToLastAndBack) {
     TModel model = MakeModel(kChain, {MakeAction(0, 8, 10, 10, 4)}, {});
     AnimFrameTime = 100;  // 0.8 a call: a step on every second call
     std::vector<std::pair<int32_t, int32_t>> steps;
@@ -194,8 +183,7 @@ TEST(AnimateModelTest, LoopRunsThroughFramesOneToLastAndBack)
     EXPECT_EQ(expected, steps);
 }
 
-TEST(AnimateModelTest, RightAfterAStepThePoseIsThePreviousKeyFrame)
-{
+TEST(AnimateModelTest, RightAfterAStepThePoseIsThePreviousKeyFrame) {
     const std::vector<TVert> base = {Vertex(0.5f, -1, 2, {{2, 1.0f}}), Vertex(3, 1, -2, {{0, 0.3f}, {3, 0.7f}})};
     TModel model = MakeModel(kChain, {MakeAction(0, 8, 10, 10, 4)}, base);
     AnimFrameTime = 100;
@@ -225,8 +213,7 @@ TEST(AnimateModelTest, RightAfterAStepThePoseIsThePreviousKeyFrame)
     for (size_t k = 0; k < base.size(); ++k) ExpectVecNear(RefSkin(kChain, 0, 2, base[k]), PosOf(model.verts[k]), 2e-4f);
 }
 
-TEST(AnimateModelTest, HalfWayBlendsPositionsLinearlyAndRotationsAlongTheArc)
-{
+TEST(AnimateModelTest, HalfWayBlendsPositionsLinearlyAndRotationsAlongTheArc) {
     TModel model = MakeModel(kChain, {MakeAction(0, 8, 10, 10, 4)}, {});
     AnimFrameTime = 62.5f;  // 0.5 exactly
     AnimateModel(model, 0);
@@ -257,16 +244,14 @@ TEST(AnimateModelTest, HalfWayBlendsPositionsLinearlyAndRotationsAlongTheArc)
     }
 }
 
-TEST(AnimateModelTest, RootWorldIsItsLocalMatrixUnchanged)
-{
+TEST(AnimateModelTest, RootWorldIsItsLocalMatrixUnchanged) {
     TModel model = MakeModel(kChain, {MakeAction(0, 8, 10, 10, 4)}, {});
     AnimFrameTime = 30;
     AnimateModel(model, 0);
     for (int e = 0; e < 16; ++e) EXPECT_EQ(model.anim.pose[0].local[e], model.anim.pose[0].world[e]) << e;
 }
 
-TEST(AnimateModelTest, StandingClockStillRecomputesEverything)
-{
+TEST(AnimateModelTest, StandingClockStillRecomputesEverything) {
     const std::vector<TVert> base = {Vertex(0.5f, -1, 2, {{1, 1.0f}}), Vertex(3, 1, -2, {{0, 0.5f}, {2, 0.5f}})};
     TModel model = MakeModel(kChain, {MakeAction(0, 8, 10, 10, 4)}, base);
     AnimFrameTime = 37;
@@ -289,8 +274,7 @@ struct SkinCase {
 };
 
 // Weights are used as given: not normalised, several may name one node, none means origin.
-TEST(AnimateModelTest, SkinningSumsWeightedNodeTransforms)
-{
+TEST(AnimateModelTest, SkinningSumsWeightedNodeTransforms) {
     const std::vector<SkinCase> cases = {
         {"no weights", {}},
         {"one full weight", {{2, 1.0f}}},
@@ -316,8 +300,7 @@ TEST(AnimateModelTest, SkinningSumsWeightedNodeTransforms)
 // The skinning is MatrixTransformPoint per weight, summed in weight order with float
 // rounding at every step: its result must match that computation exactly, on a blended
 // pose and for vertices of one to three weights.
-TEST(AnimateModelTest, SkinningIsExactlyTheWeightedSumOfTransformedPoints)
-{
+TEST(AnimateModelTest, SkinningIsExactlyTheWeightedSumOfTransformedPoints) {
     std::vector<TVert> base;
     uint32_t seed = 12345;
     auto next = [&seed](float lo, float hi) {
@@ -358,8 +341,7 @@ struct OneVertexCase {
 
 // On a blended pose, exactly: no weights put the vertex at the origin, a half weight at
 // half of the point that its node's world matrix makes of the bind point.
-TEST(AnimateModelTest, OneVertexOnABlendedPose)
-{
+TEST(AnimateModelTest, OneVertexOnABlendedPose) {
     const std::vector<OneVertexCase> cases = {
         {"no weights goes to the origin", Vertex(5, 6, 7, {}), 20, [](const TModel&) { return TVec3{0, 0, 0}; }},
         {"a half weight places half of the node's point", Vertex(1, 2, 3, {{2, 0.5f}}), 45,
@@ -382,8 +364,7 @@ TEST(AnimateModelTest, OneVertexOnABlendedPose)
     }
 }
 
-TEST(AnimateModelTest, ExtraDrawnVerticesAndAllWeightListsAreLeftAlone)
-{
+TEST(AnimateModelTest, ExtraDrawnVerticesAndAllWeightListsAreLeftAlone) {
     TModel model = MakeModel(kChain, {MakeAction(0, 8, 10, 10, 4)}, {Vertex(1, 2, 3, {{1, 1.0f}})});
     model.verts.push_back(Vertex(7, 8, 9, {{0, 0.25f}}));
     AnimFrameTime = 50;
@@ -399,8 +380,7 @@ TEST(AnimateModelTest, ExtraDrawnVerticesAndAllWeightListsAreLeftAlone)
 
 // Node 0 hangs from node 1, which comes later: node 0 is built from node 1's world matrix
 // as the previous call left it.
-TEST(AnimateModelTest, ParentListedAfterItsChildUsesThePreviousCallsWorld)
-{
+TEST(AnimateModelTest, ParentListedAfterItsChildUsesThePreviousCallsWorld) {
     const std::vector<int32_t> parents = {1, -1};
     TModel model = MakeModel(parents, {MakeAction(0, 8, 10, 10, 2)}, {});
     AnimFrameTime = 100;
@@ -422,8 +402,7 @@ TEST(AnimateModelTest, ParentListedAfterItsChildUsesThePreviousCallsWorld)
 
 // Switching actions: the target is the new action's frame at once, the source follows at
 // the next step, and the new action's speed and frame count rule from the switch on.
-TEST(AnimateModelTest, SwitchingActionsRetargetsAtOnceAndTheSourceFollowsAtTheStep)
-{
+TEST(AnimateModelTest, SwitchingActionsRetargetsAtOnceAndTheSourceFollowsAtTheStep) {
     TModel model = MakeModel(kChain, {MakeAction(0, 8, 10, 10, 4), MakeAction(1, 4, 6, 6, 4)}, {});
     AnimFrameTime = 50;
     AnimateModel(model, 0);  // t = 0.4 with action 0
@@ -454,8 +433,7 @@ TEST(AnimateModelTest, SwitchingActionsRetargetsAtOnceAndTheSourceFollowsAtTheSt
 // Switching to an action that has fewer key frames than the current frame index: the
 // frame it names does not exist, so the last pose is held (no read past the list) until
 // the loop wraps back into the new action's frames.
-TEST(AnimateModelTest, SwitchToAShorterActionHoldsThePoseUntilTheFramesExist)
-{
+TEST(AnimateModelTest, SwitchToAShorterActionHoldsThePoseUntilTheFramesExist) {
     const std::vector<TVert> base = {Vertex(1, 1, 1, {{3, 1.0f}})};
     TModel model = MakeModel(kChain, {MakeAction(0, 8, 10, 10, 4), MakeAction(1, 8, 4, 4, 4)}, base);
     model.anim.prevFrame = 6;
@@ -490,8 +468,7 @@ struct BrokenCase {
 
 // Calls that break the caller's side of the contract are refused whole: nothing is read
 // outside a list and nothing at all is written.
-TEST(AnimateModelTest, BrokenObligationsChangeNothing)
-{
+TEST(AnimateModelTest, BrokenObligationsChangeNothing) {
     const std::vector<BrokenCase> cases = {
         {"action past the list", 1, [](TModel&) {}},
         {"negative action", -1, [](TModel&) {}},
@@ -529,8 +506,7 @@ TEST(AnimateModelTest, BrokenObligationsChangeNothing)
 // A one-bone probe: the bone stands still at the origin, so a vertex is drawn at its bind
 // point. A new bind list of the same length, in the same storage, is skinned from its own
 // points once its pack is built, and a copy of the model carries the pack of its own list.
-TEST(AnimateModelTest, SkinPackFollowsANewBindListOnceBuilt)
-{
+TEST(AnimateModelTest, SkinPackFollowsANewBindListOnceBuilt) {
     TAction still{};
     still.speed = 8;
     still.frameCount = 3;
@@ -556,8 +532,7 @@ TEST(AnimateModelTest, SkinPackFollowsANewBindListOnceBuilt)
 
 // A frame count above the key frames stored: the clock runs on, the pose is held while the
 // frame it would blend to does not exist.
-TEST(AnimateModelTest, FrameCountAboveTheStoredFramesHoldsThePose)
-{
+TEST(AnimateModelTest, FrameCountAboveTheStoredFramesHoldsThePose) {
     TModel model = MakeModel(kChain, {MakeAction(0, 8, 10, 3, 4)}, {Vertex(1, 2, 3, {{2, 1.0f}})});
     AnimFrameTime = 100;
     AnimateModel(model, 0);  // (1, 2) at 0.8: both frames exist

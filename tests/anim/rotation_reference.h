@@ -15,8 +15,7 @@ struct RefQuat {
     double x, y, z, w;
 };
 
-inline RefMat3 RefMul(const RefMat3& a, const RefMat3& b)
-{
+inline RefMat3 RefMul(const RefMat3& a, const RefMat3& b) {
     RefMat3 p{};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
@@ -25,8 +24,7 @@ inline RefMat3 RefMul(const RefMat3& a, const RefMat3& b)
 }
 
 // Rotation by angle a about one axis (0 = X, 1 = Y, 2 = Z), right-handed.
-inline RefMat3 RefAxisRotation(int axis, double a)
-{
+inline RefMat3 RefAxisRotation(int axis, double a) {
     const double c = std::cos(a), s = std::sin(a);
     switch (axis) {
     case 0: return RefMat3{{{1, 0, 0}, {0, c, -s}, {0, s, c}}};
@@ -36,27 +34,23 @@ inline RefMat3 RefAxisRotation(int axis, double a)
 }
 
 // Turn about X first, then Y, then Z.
-inline RefMat3 RefEulerMatrix(double x, double y, double z)
-{
+inline RefMat3 RefEulerMatrix(double x, double y, double z) {
     return RefMul(RefAxisRotation(2, z), RefMul(RefAxisRotation(1, y), RefAxisRotation(0, x)));
 }
 
-inline RefQuat RefQuatMul(const RefQuat& a, const RefQuat& b)
-{
+inline RefQuat RefQuatMul(const RefQuat& a, const RefQuat& b) {
     return RefQuat{a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
                    a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
                    a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
                    a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
-inline RefQuat RefAxisQuat(int axis, double a)
-{
+inline RefQuat RefAxisQuat(int axis, double a) {
     const double s = std::sin(a / 2), c = std::cos(a / 2);
     return RefQuat{axis == 0 ? s : 0.0, axis == 1 ? s : 0.0, axis == 2 ? s : 0.0, c};
 }
 
-inline RefQuat RefEulerQuat(double x, double y, double z)
-{
+inline RefQuat RefEulerQuat(double x, double y, double z) {
     return RefQuatMul(RefAxisQuat(2, z), RefQuatMul(RefAxisQuat(1, y), RefAxisQuat(0, x)));
 }
 

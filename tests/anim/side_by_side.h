@@ -14,16 +14,14 @@
 #include "model/render.h"
 #include "tests/support/oracles/anim_oracles.h"
 
-inline uint32_t Bits(float f)
-{
+inline uint32_t Bits(float f) {
     uint32_t b;
     std::memcpy(&b, &f, sizeof b);
     return b;
 }
 
 // Empty when both models hold the same bits; otherwise the first difference.
-inline std::string FirstDifference(const TModel& a, const TModel& b)
-{
+inline std::string FirstDifference(const TModel& a, const TModel& b) {
     const TSkelAnim &x = a.anim, &y = b.anim;
     if (x.prevAction != y.prevAction || x.curAction != y.curAction || x.prevFrame != y.prevFrame ||
         x.nextFrame != y.nextFrame || Bits(x.t) != Bits(y.t))
@@ -51,8 +49,7 @@ inline std::string FirstDifference(const TModel& a, const TModel& b)
 // Plays `calls` calls on a fast and a plain copy, with the frame time of call i from
 // frameTime(i), and `between(model, i)` applied to both copies before call i.
 inline void ExpectSameOverCalls(const TModel& start, int calls, const std::function<float(int)>& frameTime,
-                         const std::function<void(TModel&, int)>& between = nullptr)
-{
+                         const std::function<void(TModel&, int)>& between = nullptr) {
     TModel fast = start, plain = start;
     for (int i = 0; i < calls; ++i) {
         if (between) {
@@ -67,8 +64,7 @@ inline void ExpectSameOverCalls(const TModel& start, int calls, const std::funct
     }
 }
 
-inline float RandomFrameTime(int i)
-{
+inline float RandomFrameTime(int i) {
     uint32_t h = static_cast<uint32_t>(i) * 2654435761u;
     h ^= h >> 13;
     return static_cast<float>(h % 120001u) / 1000.0f;  // 0 to 120 ms

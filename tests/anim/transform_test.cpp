@@ -17,15 +17,13 @@ const double kPi = 3.14159265358979323846;
 const float kTol = 2e-6f;
 
 // Angles that cover every quadrant, the quarter turns (gimbal lock for y) and beyond 2 pi.
-const std::vector<float>& SampleAngles()
-{
+const std::vector<float>& SampleAngles() {
     static const std::vector<float> angles = {
         -7.0f, -3.1415927f, -2.2f, -1.5707964f, -0.6f, 0.0f, 0.25f, 1.0f, 1.5707964f, 2.9f, 4.0f, 6.5f};
     return angles;
 }
 
-std::vector<TVec3> SampleEulers()
-{
+std::vector<TVec3> SampleEulers() {
     std::vector<TVec3> out;
     for (float x : SampleAngles())
         for (float y : SampleAngles())
@@ -33,44 +31,38 @@ std::vector<TVec3> SampleEulers()
     return out;
 }
 
-TMatrix4 Filled(float value)
-{
+TMatrix4 Filled(float value) {
     TMatrix4 m;
     for (int i = 0; i < 16; ++i) m[i] = value;
     return m;
 }
 
 // A rigid matrix: rotation of the angles, translation t, projective row left at garbage.
-TMatrix4 Rigid(const TVec3& angles, const TVec3& t)
-{
+TMatrix4 Rigid(const TVec3& angles, const TVec3& t) {
     TMatrix4 m = Filled(std::numeric_limits<float>::quiet_NaN());
     EulerToMatrix(m, angles);
     MatrixSetTranslation(m, t);
     return m;
 }
 
-double QuatDot(const TQuat& a, const TQuat& b)
-{
+double QuatDot(const TQuat& a, const TQuat& b) {
     return double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z + double(a.w) * b.w;
 }
 
 // Angle between the rotations of two unit quaternions (q and -q are the same rotation).
-double RotationAngle(const TQuat& a, const TQuat& b)
-{
+double RotationAngle(const TQuat& a, const TQuat& b) {
     const double d = std::fabs(QuatDot(a, b)) / std::sqrt(QuatDot(a, a) * QuatDot(b, b));
     return 2.0 * std::acos(std::fmin(1.0, d));
 }
 
-void ExpectQuatNear(const TQuat& expected, const TQuat& actual, float tol)
-{
+void ExpectQuatNear(const TQuat& expected, const TQuat& actual, float tol) {
     EXPECT_NEAR(expected.x, actual.x, tol);
     EXPECT_NEAR(expected.y, actual.y, tol);
     EXPECT_NEAR(expected.z, actual.z, tol);
     EXPECT_NEAR(expected.w, actual.w, tol);
 }
 
-TEST(EulerToQuatTest, ZeroAnglesGiveIdentity)
-{
+TEST(EulerToQuatTest, ZeroAnglesGiveIdentity) {
     TQuat q{9, 9, 9, 9};
     EulerToQuat(q, TVec3{0, 0, 0});
     EXPECT_EQ(0.0f, q.x);
@@ -89,8 +81,7 @@ struct AxisTurnCase {
 // Whole rotations for angles whose sines and cosines are 0 and 1. The order matters: a
 // quarter turn about X sends +Y to +Z, and the quarter turn about Y that follows sends +Z
 // to +X; turned in the other order, +Y would end on +Z.
-TEST(EulerToMatrixTest, QuarterTurnsAndNone)
-{
+TEST(EulerToMatrixTest, QuarterTurnsAndNone) {
     const float q = float(kPi / 2);
     const std::vector<AxisTurnCase> cases = {
         {"no angles give the identity, exactly", {0, 0, 0}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 0.0f},
@@ -107,8 +98,7 @@ TEST(EulerToMatrixTest, QuarterTurnsAndNone)
     }
 }
 
-TEST(EulerToMatrixTest, MatchesProductOfAxisRotations)
-{
+TEST(EulerToMatrixTest, MatchesProductOfAxisRotations) {
     for (const TVec3& e : SampleEulers()) {
         TMatrix4 m = Filled(0.0f);
         EulerToMatrix(m, e);
@@ -120,8 +110,7 @@ TEST(EulerToMatrixTest, MatchesProductOfAxisRotations)
     }
 }
 
-TEST(EulerToQuatTest, MatchesProductOfAxisQuaternions)
-{
+TEST(EulerToQuatTest, MatchesProductOfAxisQuaternions) {
     for (const TVec3& e : SampleEulers()) {
         TQuat q;
         EulerToQuat(q, e);
@@ -133,8 +122,7 @@ TEST(EulerToQuatTest, MatchesProductOfAxisQuaternions)
     }
 }
 
-TEST(QuatToMatrixTest, AgreesWithEulerToMatrixForTheSameAngles)
-{
+TEST(QuatToMatrixTest, AgreesWithEulerToMatrixForTheSameAngles) {
     for (const TVec3& e : SampleEulers()) {
         TQuat q;
         EulerToQuat(q, e);
@@ -147,8 +135,7 @@ TEST(QuatToMatrixTest, AgreesWithEulerToMatrixForTheSameAngles)
 }
 
 // Rotating a point with the matrix must equal rotating it with the quaternion, q p q*.
-TEST(QuatToMatrixTest, RotatesPointsLikeTheQuaternion)
-{
+TEST(QuatToMatrixTest, RotatesPointsLikeTheQuaternion) {
     const RefQuat axes[] = {{1, 2, 3, 0}, {-0.5, 0.1, 0.7, 0}, {0, 0, 1, 0}};
     const double turns[] = {0.3, 1.9, -2.7};
     const double p[3] = {0.4, -1.3, 2.2};
@@ -178,8 +165,7 @@ struct WriteCase {
     std::vector<int> written;
 };
 
-TEST(MatrixWritersTest, TouchOnlyTheirOwnElements)
-{
+TEST(MatrixWritersTest, TouchOnlyTheirOwnElements) {
     const std::vector<WriteCase> cases = {
         {"EulerToMatrix", [](TMatrix4& m) { EulerToMatrix(m, TVec3{0.3f, -1.1f, 2.0f}); },
          {0, 1, 2, 4, 5, 6, 8, 9, 10}},
@@ -202,8 +188,7 @@ TEST(MatrixWritersTest, TouchOnlyTheirOwnElements)
     }
 }
 
-TEST(MatrixSetTranslationTest, WritesTheVectorInOrder)
-{
+TEST(MatrixSetTranslationTest, WritesTheVectorInOrder) {
     TMatrix4 m = Filled(0.0f);
     MatrixSetTranslation(m, TVec3{-1.5f, 2.25f, 8.0f});
     EXPECT_EQ(-1.5f, m[12]);
@@ -211,8 +196,7 @@ TEST(MatrixSetTranslationTest, WritesTheVectorInOrder)
     EXPECT_EQ(8.0f, m[14]);
 }
 
-TEST(MatrixMultiplyTest, NeverReadsAndAlwaysResetsTheProjectiveRow)
-{
+TEST(MatrixMultiplyTest, NeverReadsAndAlwaysResetsTheProjectiveRow) {
     TMatrix4 a = Rigid(TVec3{0.2f, 0.4f, -0.9f}, TVec3{1, 2, 3});
     const TMatrix4 b = Rigid(TVec3{-1.0f, 0.1f, 2.5f}, TVec3{-4, 0.5f, 7});
     for (int i : {3, 7, 11, 15}) {
@@ -228,8 +212,7 @@ TEST(MatrixMultiplyTest, NeverReadsAndAlwaysResetsTheProjectiveRow)
 }
 
 // a * b applies b first: transforming by the product equals transforming by b, then by a.
-TEST(MatrixMultiplyTest, ProductAppliesRightOperandFirst)
-{
+TEST(MatrixMultiplyTest, ProductAppliesRightOperandFirst) {
     const TVec3 points[] = {{0, 0, 0}, {1, -2, 0.5f}, {-3, 4, 10}};
     const std::vector<TVec3> eulers = {{0.3f, 0.2f, 0.1f}, {-2.0f, 1.5707964f, 0.7f}, {3.0f, -0.4f, -5.0f}};
     for (const TVec3& ea : eulers) {
@@ -251,8 +234,7 @@ TEST(MatrixMultiplyTest, ProductAppliesRightOperandFirst)
     }
 }
 
-TEST(MatrixMultiplyTest, MatchesReferenceProductOfGeneralAffineMatrices)
-{
+TEST(MatrixMultiplyTest, MatchesReferenceProductOfGeneralAffineMatrices) {
     TMatrix4 a = Filled(0.0f), b = Filled(0.0f);
     for (int i = 0; i < 16; ++i) {
         a[i] = float(i % 5) - 1.5f + 0.25f * float(i);
@@ -276,8 +258,7 @@ TEST(MatrixMultiplyTest, MatchesReferenceProductOfGeneralAffineMatrices)
         }
 }
 
-TEST(MatrixMultiplyTest, SameRecordAsBothOperandsGivesTheSquare)
-{
+TEST(MatrixMultiplyTest, SameRecordAsBothOperandsGivesTheSquare) {
     TMatrix4 m = Rigid(TVec3{0.7f, -0.3f, 1.2f}, TVec3{2, -1, 5});
     TMatrix4 expected = m;
     const TMatrix4 copy = m;
@@ -286,8 +267,7 @@ TEST(MatrixMultiplyTest, SameRecordAsBothOperandsGivesTheSquare)
     for (int i = 0; i < 16; ++i) EXPECT_EQ(expected[i], m[i]) << i;
 }
 
-TEST(MatrixTransformPointTest, RotatesThenTranslates)
-{
+TEST(MatrixTransformPointTest, RotatesThenTranslates) {
     const TVec3 e{0.9f, -0.2f, 2.4f};
     const TVec3 t{10, -20, 30};
     const TMatrix4 m = Rigid(e, t);
@@ -304,8 +284,7 @@ TEST(MatrixTransformPointTest, RotatesThenTranslates)
     }
 }
 
-TEST(MatrixTransformPointTest, OutputMayBeTheInput)
-{
+TEST(MatrixTransformPointTest, OutputMayBeTheInput) {
     const TMatrix4 m = Rigid(TVec3{0.4f, 1.0f, -2.0f}, TVec3{3, 4, 5});
     const TVec3 p{1, 2, 3};
     TVec3 separate;
@@ -317,8 +296,7 @@ TEST(MatrixTransformPointTest, OutputMayBeTheInput)
     EXPECT_EQ(separate.z, inPlace.z);
 }
 
-TEST(VectorInverseTest, TranslateThenRotateUndoesTransformPoint)
-{
+TEST(VectorInverseTest, TranslateThenRotateUndoesTransformPoint) {
     const TVec3 translations[] = {{0, 0, 0}, {5, -3, 12}, {-100, 40, 0.5f}};
     const TVec3 points[] = {{0, 0, 0}, {1, 2, 3}, {-7, 0.25f, 9}};
     for (const TVec3& e : SampleEulers()) {
@@ -339,8 +317,7 @@ TEST(VectorInverseTest, TranslateThenRotateUndoesTransformPoint)
 }
 
 // On a general (not orthonormal) block the inverse rotation is still plainly the transpose.
-TEST(VectorInverseTest, RotateMultipliesByTheTransposeOfAnyBlock)
-{
+TEST(VectorInverseTest, RotateMultipliesByTheTransposeOfAnyBlock) {
     TMatrix4 m = Filled(std::numeric_limits<float>::quiet_NaN());
     for (int i : {0, 1, 2, 4, 5, 6, 8, 9, 10}) m[i] = float(i) + 1.0f;
     TVec3 v{1, -2, 3};
@@ -354,8 +331,7 @@ TEST(VectorInverseTest, RotateMultipliesByTheTransposeOfAnyBlock)
     }
 }
 
-TEST(VectorInverseTest, TranslateSubtractsTheTranslationOnly)
-{
+TEST(VectorInverseTest, TranslateSubtractsTheTranslationOnly) {
     TMatrix4 m = Filled(std::numeric_limits<float>::quiet_NaN());
     MatrixSetTranslation(m, TVec3{1.5f, -2, 40});
     TVec3 v{10, 10, 10};
@@ -365,16 +341,14 @@ TEST(VectorInverseTest, TranslateSubtractsTheTranslationOnly)
     EXPECT_EQ(-30.0f, v.z);
 }
 
-TQuat AboutZ(double degrees)
-{
+TQuat AboutZ(double degrees) {
     const double half = degrees * kPi / 360.0;
     return TQuat{0, 0, float(std::sin(half)), float(std::cos(half))};
 }
 
 TQuat Negated(const TQuat& q) { return TQuat{-q.x, -q.y, -q.z, -q.w}; }
 
-TQuat FromEuler(float x, float y, float z)
-{
+TQuat FromEuler(float x, float y, float z) {
     TQuat q;
     EulerToQuat(q, TVec3{x, y, z});
     return q;
@@ -387,8 +361,7 @@ struct SlerpCase {
     TQuat expected;
 };
 
-TEST(QuatSlerpTest, Cases)
-{
+TEST(QuatSlerpTest, Cases) {
     const TQuat identity{0, 0, 0, 1};
     const TQuat a = FromEuler(0.3f, -0.8f, 1.1f);
     const TQuat b = FromEuler(-0.4f, 0.2f, 0.9f);
@@ -421,8 +394,7 @@ TEST(QuatSlerpTest, Cases)
 
 // Between any two rotations the blend travels the short arc at a constant rate and stays
 // on the unit sphere.
-TEST(QuatSlerpTest, MovesAlongTheShortArcAtConstantRate)
-{
+TEST(QuatSlerpTest, MovesAlongTheShortArcAtConstantRate) {
     const std::vector<TVec3> eulers = {{0, 0, 0}, {0.3f, -0.8f, 1.1f}, {2.5f, 1.0f, -2.9f}, {-3.0f, 0.1f, 0.2f},
                                        {1.5707964f, 1.5707964f, 0}, {6.0f, -6.0f, 3.0f}};
     for (const TVec3& ef : eulers) {
@@ -444,8 +416,7 @@ TEST(QuatSlerpTest, MovesAlongTheShortArcAtConstantRate)
 
 // Close rotations still take the arc: a plain linear blend of quaternions two degrees
 // apart would already come out measurably short of unit length half way.
-TEST(QuatSlerpTest, CloseRotationsStillFollowTheArc)
-{
+TEST(QuatSlerpTest, CloseRotationsStillFollowTheArc) {
     for (double degrees : {2.0, 0.5}) {
         SCOPED_TRACE(degrees);
         TQuat r;
@@ -458,8 +429,7 @@ TEST(QuatSlerpTest, CloseRotationsStillFollowTheArc)
 // Blending a rotation with itself must give it back whichever weights are used: some unit
 // quaternions have a float dot product with themselves below 1 (arc path with a tiny
 // angle), others reach 1 (linear path). The samples must hold both kinds.
-TEST(QuatSlerpTest, FromEqualToGivesFromOnBothPaths)
-{
+TEST(QuatSlerpTest, FromEqualToGivesFromOnBothPaths) {
     int below = 0, atOrAbove = 0;
     for (const TVec3& e : SampleEulers()) {
         const TQuat q = FromEuler(e.x, e.y, e.z);
@@ -477,8 +447,7 @@ TEST(QuatSlerpTest, FromEqualToGivesFromOnBothPaths)
     EXPECT_GT(atOrAbove, 0);
 }
 
-TEST(QuatSlerpTest, ResultMayBeEitherInput)
-{
+TEST(QuatSlerpTest, ResultMayBeEitherInput) {
     const TQuat from = FromEuler(0.3f, -0.8f, 1.1f);
     const TQuat to = FromEuler(2.0f, 0.4f, -0.6f);
     for (float t : {0.0f, 0.35f, 1.0f}) {

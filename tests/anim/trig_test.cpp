@@ -24,15 +24,13 @@ constexpr uint32_t kSweepStride = 61;
 constexpr uint32_t kSweepStride = 1;
 #endif
 
-uint32_t Bits(float f)
-{
+uint32_t Bits(float f) {
     uint32_t b;
     std::memcpy(&b, &f, sizeof b);
     return b;
 }
 
-float FromBits(uint32_t b)
-{
+float FromBits(uint32_t b) {
     float f;
     std::memcpy(&f, &b, sizeof f);
     return f;
@@ -51,8 +49,7 @@ const bool hasAvx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 
 // TrigSin4Avx and TrigSinCos4Avx, where this build and processor have them, against the
 // library in every lane.
-bool FourLanesMatch(const float (&x)[4])
-{
+bool FourLanesMatch(const float (&x)[4]) {
 #ifdef TRIG_HAS_SIN4_AVX
     if (hasAvx) {
         float sines[4], pairedSines[4], cosines[4];
@@ -70,8 +67,7 @@ bool FourLanesMatch(const float (&x)[4])
 }
 
 // All the ways of asking, against the library; the pair is asked with x in either lane.
-::testing::AssertionResult AllMatch(float x)
-{
+::testing::AssertionResult AllMatch(float x) {
     const float s = LibSin(x), c = LibCos(x);
     float sinCosS = 0, sinCosC = 0, pairA = 0, pairB = 0, pairC = 0, pairD = 0;
     TrigSinCos(x, sinCosS, sinCosC);
@@ -87,8 +83,7 @@ bool FourLanesMatch(const float (&x)[4])
                                          << sinCosC << ", pair " << pairA << " " << pairD;
 }
 
-TEST(Trig, ArgumentsAtTheEdgesOfEveryStep)
-{
+TEST(Trig, ArgumentsAtTheEdgesOfEveryStep) {
     std::vector<float> cases = {0.0f,
                                 -0.0f,
                                 std::numeric_limits<float>::denorm_min(),
@@ -146,8 +141,7 @@ TEST(Trig, ArgumentsAtTheEdgesOfEveryStep)
 
 // The proof of the fast path on this system: every float from -8 to 8, in as many threads
 // as the machine has, on every path.
-TEST(Trig, EveryFloatOfTheFastRange)
-{
+TEST(Trig, EveryFloatOfTheFastRange) {
     const uint32_t positiveEnd = Bits(8.0f) + 1;  // the floats 0 to 8 are the bit patterns below
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     std::atomic<uint64_t> mismatches{0};

@@ -24,8 +24,7 @@ TModel builtRoom, builtRunner;  // as generated in this process
 
 class GeneratedAssetsTest : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         ASSERT_TRUE(OffscreenGLInit(640, 480));
         LoadRoom(room);
         LoadRunner(runner);
@@ -34,8 +33,7 @@ protected:
     }
 };
 
-void ExpectSameMesh(const TModel& loaded, const TModel& built)
-{
+void ExpectSameMesh(const TModel& loaded, const TModel& built) {
     ASSERT_EQ(loaded.verts.size(), built.verts.size());
     ASSERT_EQ(loaded.faces.size(), built.faces.size());
     for (size_t i = 0; i < built.verts.size(); ++i) {
@@ -67,8 +65,7 @@ void ExpectSameMesh(const TModel& loaded, const TModel& built)
 
 // Every face is a triangle or quad, drawn from the side its normal points to: the
 // program culls back faces, so a face wound the wrong way would vanish.
-void ExpectFacesFaceTheirNormals(const TModel& m)
-{
+void ExpectFacesFaceTheirNormals(const TModel& m) {
     for (size_t i = 0; i < m.faces.size(); ++i) {
         const TPoligon& f = m.faces[i];
         ASSERT_TRUE(f.count == 3 || f.count == 4) << "face " << i;
@@ -94,8 +91,7 @@ void ExpectFacesFaceTheirNormals(const TModel& m)
     }
 }
 
-TEST_F(GeneratedAssetsTest, RoomReadsBackAsGeneratedAndFitsTheCapturedSquare)
-{
+TEST_F(GeneratedAssetsTest, RoomReadsBackAsGeneratedAndFitsTheCapturedSquare) {
     ExpectSameMesh(room, builtRoom);
     ExpectFacesFaceTheirNormals(room);
     EXPECT_LT(room.faces.size(), 3000u);  // the start-up draws the room 90 times
@@ -112,8 +108,7 @@ TEST_F(GeneratedAssetsTest, RoomReadsBackAsGeneratedAndFitsTheCapturedSquare)
     for (const TVert& v : room.verts) ASSERT_TRUE(v.weights.empty());
 }
 
-TEST_F(GeneratedAssetsTest, EveryTextureIsA24BitPictureOfItsOwnPaint)
-{
+TEST_F(GeneratedAssetsTest, EveryTextureIsA24BitPictureOfItsOwnPaint) {
     std::set<std::pair<std::string, std::string>> used;
     for (const TPoligon& f : room.faces)
         if (f.textured) used.insert({"/kafe/", f.texName});
@@ -134,8 +129,7 @@ TEST_F(GeneratedAssetsTest, EveryTextureIsA24BitPictureOfItsOwnPaint)
 }
 
 // The spread of a texture's grey levels, 0 to 1: a tile checker is far from plain plaster.
-float GreySpread(const std::string& path)
-{
+float GreySpread(const std::string& path) {
     int32_t w = 0, h = 0;
     std::vector<uint8_t> px;
     if (!ReadBitmap(path, w, h, px) || px.empty()) return -1;
@@ -151,8 +145,7 @@ float GreySpread(const std::string& path)
 // What the room should look like, not what the generator happens to make: the faces that
 // lie on z = 0 facing up are the tiled floor, those on the ceiling's height facing down
 // the plastered ceiling, and their pictures look so (a checker of tiles, plain plaster).
-TEST_F(GeneratedAssetsTest, TheFloorIsTiledAndTheCeilingPlastered)
-{
+TEST_F(GeneratedAssetsTest, TheFloorIsTiledAndTheCeilingPlastered) {
     size_t floors = 0, ceilings = 0;
     for (const TPoligon& f : room.faces) {
         bool atFloor = f.count > 0, atCeiling = f.count > 0;
@@ -175,8 +168,7 @@ TEST_F(GeneratedAssetsTest, TheFloorIsTiledAndTheCeilingPlastered)
     EXPECT_LT(GreySpread(kRunDir + "/kafe/plaster_b.bmp"), 0.03f) << "the ceiling's picture is plain plaster";
 }
 
-TEST_F(GeneratedAssetsTest, RunnerIsARiggedFourteenUnitFigureStandingOnZeroFacingMinusY)
-{
+TEST_F(GeneratedAssetsTest, RunnerIsARiggedFourteenUnitFigureStandingOnZeroFacingMinusY) {
     ExpectSameMesh(runner, builtRunner);
     ExpectFacesFaceTheirNormals(runner);
     EXPECT_EQ(runner.minZ, 0.0f);
@@ -227,8 +219,7 @@ TEST_F(GeneratedAssetsTest, RunnerIsARiggedFourteenUnitFigureStandingOnZeroFacin
 
 // A copy of the runner whose key frames 1 and 2 are both key frame k: with no time passing
 // the player then shows exactly that key frame.
-void ShowKeyFrame(TModel& m, int k)
-{
+void ShowKeyFrame(TModel& m, int k) {
     TAction& act = m.anim.actions[0];
     act.frames[1] = act.frames[k];
     act.frames[2] = act.frames[k];
@@ -236,8 +227,7 @@ void ShowKeyFrame(TModel& m, int k)
     AnimateModel(m, 0);
 }
 
-TEST_F(GeneratedAssetsTest, BindPoseSkinnedByThePlayerGivesBackTheModelledVertices)
-{
+TEST_F(GeneratedAssetsTest, BindPoseSkinnedByThePlayerGivesBackTheModelledVertices) {
     TModel m = runner;
     ShowKeyFrame(m, 0);
     float worst = 0;
@@ -253,8 +243,7 @@ TEST_F(GeneratedAssetsTest, BindPoseSkinnedByThePlayerGivesBackTheModelledVertic
 // to the vertex taken relative to the bone's bind-pose position (bind poses have no
 // rotation). Our format must give the same in every key frame. No pose sinks below the
 // sole line, and the poses with a foot down stand on it.
-TEST_F(GeneratedAssetsTest, EveryRunPoseIsOrdinarySkinningWithTheSolesOnTheGround)
-{
+TEST_F(GeneratedAssetsTest, EveryRunPoseIsOrdinarySkinningWithTheSolesOnTheGround) {
     const TAction& act = runner.anim.actions[0];
     const TFrame& bind = act.frames[0];
     for (int b = 0; b < kBoneCount; ++b)
@@ -294,8 +283,7 @@ TEST_F(GeneratedAssetsTest, EveryRunPoseIsOrdinarySkinningWithTheSolesOnTheGroun
 // The run cycle matches the walking speed: 22 units/s at 8 key frames a second is 2.75
 // units per key frame, so the foot on the ground moves back by about that much from one
 // key frame to the next (frame 9 is followed by frame 1).
-TEST_F(GeneratedAssetsTest, PlantedFootMovesBackAtTheWalkingSpeed)
-{
+TEST_F(GeneratedAssetsTest, PlantedFootMovesBackAtTheWalkingSpeed) {
     const TAction& act = runner.anim.actions[0];
     int planted = 0;
     for (int foot : {kFootL, kFootR}) {

@@ -30,8 +30,7 @@ struct TWalker {
 
 class CafeCollisionTest : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         ASSERT_TRUE(OffscreenGLInit(640, 480));
         LoadRoom(room);
         PrepareCollision(room);
@@ -42,8 +41,7 @@ protected:
 
 // Stands the walker at (x, y) on whatever floor is there (ground 0 to start, as the game's
 // player does), letting it settle.
-TWalker StandAt(float x, float y, float groundZ = 0)
-{
+TWalker StandAt(float x, float y, float groundZ = 0) {
     TWalker w{x, y, groundZ, groundZ, 1e9f, -1e9f};
     for (int i = 0; i < 3; ++i) CollideHeightField(PushKernel, w.x, w.groundZ, w.z, w.y, RunnerProbe(runner));
     w.lowestGround = w.highestGround = w.groundZ;
@@ -51,8 +49,7 @@ TWalker StandAt(float x, float y, float groundZ = 0)
 }
 
 // Walks toward (tx, ty) for at most `frames` frames, stopping at the target.
-void WalkTo(TWalker& w, float tx, float ty, int frames)
-{
+void WalkTo(TWalker& w, float tx, float ty, int frames) {
     for (int i = 0; i < frames; ++i) {
         const float dx = tx - w.x, dy = ty - w.y, d = std::sqrt(dx * dx + dy * dy);
         if (d < kStep) break;
@@ -69,8 +66,7 @@ constexpr float kFloor = 1;
 constexpr float kGallery = cafe::kGalleryTop + 1;
 constexpr float kStage = cafe::kStageTop + 1;
 
-TEST_F(CafeCollisionTest, LevelsAreTheOnesTheHeightsWereSetFor)
-{
+TEST_F(CafeCollisionTest, LevelsAreTheOnesTheHeightsWereSetFor) {
     // Least y + 7 and greatest y + 7 of the room, nine even steps apart: ..., 19, 43, ...
     EXPECT_FLOAT_EQ(HeightLayers[0].level, -cafe::kWallY + 7);
     EXPECT_FLOAT_EQ(HeightLayers[9].level, cafe::kWallY + 7);
@@ -81,8 +77,7 @@ TEST_F(CafeCollisionTest, LevelsAreTheOnesTheHeightsWereSetFor)
 // The layer used on the ground floor sees nothing overhead: inside the room every sample
 // it holds is a floor, furniture or step top at most 18 high, never the gallery's
 // underside, a lamp or the ceiling, so nobody on the ground floor snaps up onto them.
-TEST_F(CafeCollisionTest, FloorLayerSeesNothingOverhead)
-{
+TEST_F(CafeCollisionTest, FloorLayerSeesNothingOverhead) {
     const THeightLayer& layer = HeightLayers[PickLayer(kFloor + RunnerProbe(runner))];
     float highest = -1e9f;
     int underGallery = 0, floorUnderGallery = 0;
@@ -116,8 +111,7 @@ void PrintTo(const TWalk& w, std::ostream* os) { *os << w.name; }
 
 class CafeWalksTest : public CafeCollisionTest, public testing::WithParamInterface<TWalk> {};
 
-TEST_P(CafeWalksTest, GroundAlongTheWayAndAtTheEnd)
-{
+TEST_P(CafeWalksTest, GroundAlongTheWayAndAtTheEnd) {
     const TWalk& walk = GetParam();
     TWalker w = StandAt(walk.x0, walk.y0);
     EXPECT_NEAR(w.groundZ, kFloor, 0.01f);
@@ -157,8 +151,7 @@ void PrintTo(const TBlock& b, std::ostream* os) { *os << b.name; }
 
 class CafeBlocksTest : public CafeCollisionTest, public testing::WithParamInterface<TBlock> {};
 
-TEST_P(CafeBlocksTest, WalkerIsHeldBackAndKeepsItsGround)
-{
+TEST_P(CafeBlocksTest, WalkerIsHeldBackAndKeepsItsGround) {
     const TBlock& b = GetParam();
     TWalker w = StandAt(b.x0, b.y0, b.groundZ0 - 1);
     const float start = w.groundZ;

@@ -86,8 +86,7 @@ struct TSourceVert {
 
 // The source's vertices in the importer's order (meshes in scene order, each whole, those
 // no node places left out) with the node that places each mesh.
-void SourceVerts(const aiScene& scene, std::vector<TSourceVert>& verts, std::vector<const aiNode*>& meshNode)
-{
+void SourceVerts(const aiScene& scene, std::vector<TSourceVert>& verts, std::vector<const aiNode*>& meshNode) {
     meshNode.assign(scene.mNumMeshes, nullptr);
     std::vector<const aiNode*> stack{scene.mRootNode};
     std::vector<const aiNode*> order;
@@ -124,8 +123,7 @@ const aiNode* NodeNamed(const aiScene& scene, const aiString& name) { return sce
 // Linear-blend skinning as the library's data defines it, in the scene's space.
 std::vector<aiVector3D> SourceSkin(const aiScene& scene, const std::vector<TSourceVert>& verts,
                                    const std::vector<const aiNode*>& meshNode, const aiAnimation* clip, double ticks,
-                                   bool byNodes)
-{
+                                   bool byNodes) {
     const auto pose = SourcePose(scene, clip, ticks);
     const auto rest = SourcePose(scene, nullptr, 0);
     std::vector<aiVector3D> out;
@@ -146,8 +144,7 @@ std::vector<aiVector3D> SourceSkin(const aiScene& scene, const std::vector<TSour
 }
 
 // The cycle a clip runs by default: from its first key to its last.
-void KeySpan(const aiAnimation& clip, double& first, double& last)
-{
+void KeySpan(const aiAnimation& clip, double& first, double& last) {
     first = 1e300, last = -1e300;
     for (unsigned c = 0; c < clip.mNumChannels; ++c) {
         const aiNodeAnim& ch = *clip.mChannels[c];
@@ -160,8 +157,7 @@ void KeySpan(const aiAnimation& clip, double& first, double& last)
 
 // How far the skinned skeleton's root moves from t0 to t1: the root is the node above every
 // bone that carries weight and moves in the clip.
-aiVector3D RootTravel(const aiScene& scene, const aiAnimation* clip, double t0, double t1)
-{
+aiVector3D RootTravel(const aiScene& scene, const aiAnimation* clip, double t0, double t1) {
     if (!clip || !(t1 > t0)) return aiVector3D(0, 0, 0);
     const auto a = SourcePose(scene, clip, t0), b = SourcePose(scene, clip, t1);
     std::vector<std::map<const aiNode*, aiMatrix4x4>> samples;
@@ -206,8 +202,7 @@ struct TPlacement {
     aiVector3D side, back, up;  // rows of the turn
     double scale;
     aiVector3D shift;
-    aiVector3D Apply(const aiVector3D& p) const
-    {
+    aiVector3D Apply(const aiVector3D& p) const {
         const aiVector3D q(side * p, back * p, up * p);
         return aiVector3D(float(q.x * scale + shift.x), float(q.y * scale + shift.y), float(q.z * scale + shift.z));
     }
@@ -215,8 +210,7 @@ struct TPlacement {
 
 // The placement the case asks for, worked out from the bind pose alone: up onto +z,
 // front onto -y, the asked height, feet on z = 0, box centred on x = y = 0.
-TPlacement Placement(const TCase& c, const std::vector<aiVector3D>& bind)
-{
+TPlacement Placement(const TCase& c, const std::vector<aiVector3D>& bind) {
     TPlacement p{c.up ^ c.front, -c.front, c.up, 1, {}};
     aiVector3D lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
     for (const aiVector3D& v : bind) {
@@ -234,8 +228,7 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(OffscreenGLInit(64, 64)); }
 };
 
-TEST_P(ImportedCharacter, StandsAsAskedAndSkinsLikeTheSource)
-{
+TEST_P(ImportedCharacter, StandsAsAskedAndSkinsLikeTheSource) {
     const TCase& c = GetParam();
     const std::string file = c.file, marker = "@BLENDER@/";
     const std::string input =

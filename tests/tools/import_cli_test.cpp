@@ -28,22 +28,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Write(const std::string& path, const std::string& text)
-{
+void Write(const std::string& path, const std::string& text) {
     std::ofstream f(path, std::ios::binary);
     f << text;
 }
 
-std::string Read(const std::string& path)
-{
+std::string Read(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
 // A two-bone walker in Valve's SMD text: 10 units tall, z up, facing +x, its hips moving
 // 2 units forward a tick for 9 ticks while the leg swings.
-std::string Walker()
-{
+std::string Walker() {
     std::string s = "version 1\nnodes\n0 \"hips\" -1\n1 \"leg\" 0\nend\nskeleton\n";
     for (int t = 0; t < 10; ++t) {
         s += "time " + std::to_string(t) + "\n";
@@ -61,27 +58,23 @@ struct TB3D {
     void Int(int32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); }
     void Float(float v) { bytes.append(reinterpret_cast<const char*>(&v), 4); }
     void Text(const std::string& t) { bytes += t + '\0'; }
-    size_t Open(const char* tag)
-    {
+    size_t Open(const char* tag) {
         bytes += tag;
         Int(0);
         return bytes.size();
     }
-    void Close(size_t start)
-    {
+    void Close(size_t start) {
         const int32_t size = static_cast<int32_t>(bytes.size() - start);
         bytes.replace(start - 4, 4, reinterpret_cast<const char*>(&size), 4);
     }
-    void Placement(float x, float y, float z)
-    {
+    void Placement(float x, float y, float z) {
         for (float v : {x, y, z, 1.f, 1.f, 1.f, 1.f, 0.f, 0.f, 0.f}) Float(v);
     }
 };
 
 // A two-bone figure whose clip has `frames` frames while its keys run from 1 to frames + 1:
 // the common export the library's check refuses ("mTime (N + 1) is larger than mDuration").
-std::string OneKeyPastTheEnd(int frames)
-{
+std::string OneKeyPastTheEnd(int frames) {
     TB3D b;
     const size_t file = b.Open("BB3D");
     b.Int(1);
@@ -126,8 +119,7 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(OffscreenGLInit(64, 64)); }
 };
 
-TEST_F(ImportFixture, ForwardTravelIsTakenOutAndReportedAsTheStride)
-{
+TEST_F(ImportFixture, ForwardTravelIsTakenOutAndReportedAsTheStride) {
     TTempDir dir;
     Write(dir.path + "/walker.smd", Walker());
     const TRun run = RunImport("character " + dir.path + "/walker.smd " + dir.path + "/out");
@@ -151,8 +143,7 @@ TEST_F(ImportFixture, ForwardTravelIsTakenOutAndReportedAsTheStride)
     for (int k = 1; k < 9; ++k) EXPECT_GT(std::fabs(legX[k] - legX[k - 1]), 1.0) << "the swing is kept";
 }
 
-TEST_F(ImportFixture, AClipWhoseLastKeyLiesPastItsDurationIsMendedWithAWarning)
-{
+TEST_F(ImportFixture, AClipWhoseLastKeyLiesPastItsDurationIsMendedWithAWarning) {
     TTempDir dir;
     Write(dir.path + "/walker.b3d", OneKeyPastTheEnd(9));
     const TRun run = RunImport("character " + dir.path + "/walker.b3d " + dir.path + "/out --up y --front z");
@@ -170,8 +161,7 @@ TEST_F(ImportFixture, AClipWhoseLastKeyLiesPastItsDurationIsMendedWithAWarning)
     EXPECT_EQ(m.verts.size(), 6u);
 }
 
-TEST_F(ImportFixture, PicturesThatCannotBeConvertedAreNamedAndTheirFacesUntextured)
-{
+TEST_F(ImportFixture, PicturesThatCannotBeConvertedAreNamedAndTheirFacesUntextured) {
     TTempDir dir;
     const std::string d = dir.path;
     Write(d + "/room.obj",
@@ -212,8 +202,7 @@ TEST_F(ImportFixture, PicturesThatCannotBeConvertedAreNamedAndTheirFacesUntextur
 }
 
 // A 4 x 1 picture in uncompressed 32-bit TGA (blue, green, red, alpha; bottom row first).
-std::string Tga(const std::vector<std::array<unsigned char, 4>>& rgba)
-{
+std::string Tga(const std::vector<std::array<unsigned char, 4>>& rgba) {
     std::string t(18, '\0');
     t[2] = 2;
     t[12] = static_cast<char>(rgba.size());
@@ -225,8 +214,7 @@ std::string Tga(const std::vector<std::array<unsigned char, 4>>& rgba)
 }
 
 // A room of one textured square whose material names its picture as another tool wrote it.
-void SquareNaming(const std::string& dir, const std::string& picture)
-{
+void SquareNaming(const std::string& dir, const std::string& picture) {
     Write(dir + "/square.obj", "mtllib square.mtl\nv 0 0 0\nv 10 0 0\nv 10 10 0\nv 0 10 0\nvt 0 0\nvt 1 0\nvt 1 1\n"
                                "vt 0 1\nvn 0 0 1\nusemtl skin\nf 1/1/1 2/2/1 3/3/1 4/4/1\n");
     Write(dir + "/square.mtl", "newmtl skin\nmap_Kd " + picture + "\n");
@@ -254,8 +242,7 @@ const TPictureCase kPictures[] = {
 
 class Pictures : public testing::TestWithParam<TPictureCase> {};
 
-TEST_P(Pictures, AreFoundWhereToolsPutThemAndLaidOverAColourWhereClear)
-{
+TEST_P(Pictures, AreFoundWhereToolsPutThemAndLaidOverAColourWhereClear) {
     const TPictureCase& c = GetParam();
     TTempDir dir;
     const std::string d = dir.path + "/model";
@@ -306,8 +293,7 @@ const TBadCase kBad[] = {
     {"OutdirIsAFile", "room $M/OBJ/box.obj $D/out/model.nft", 1, "folder", "model.nft"},
 };
 
-std::string Expand(std::string s, const std::string& d)
-{
+std::string Expand(std::string s, const std::string& d) {
     for (size_t at; (at = s.find("$D")) != std::string::npos;) s.replace(at, 2, d);
     for (size_t at; (at = s.find("$M")) != std::string::npos;) s.replace(at, 2, ModelPath(""));
     return s;
@@ -315,8 +301,7 @@ std::string Expand(std::string s, const std::string& d)
 
 class BadInput : public testing::TestWithParam<TBadCase> {};
 
-TEST_P(BadInput, FailsClearlyAndLeavesTheOldOutputWhole)
-{
+TEST_P(BadInput, FailsClearlyAndLeavesTheOldOutputWhole) {
     const TBadCase& c = GetParam();
     TTempDir dir;
     fs::create_directories(dir.path + "/out");
@@ -337,15 +322,13 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, BadInput, testing::ValuesIn(kBad),
 
 // Runs the importer as a user without rights of their own where a test takes rights away
 // (root would pass through every lock).
-TRun RunImportUnprivileged(const std::string& args)
-{
+TRun RunImportUnprivileged(const std::string& args) {
     return RunImport(geteuid() == 0 ? "--help >/dev/null; setpriv --reuid=65534 --regid=65534 --clear-groups '" +
                                           std::string(KELDORIN_IMPORT) + "' " + args
                                     : args);
 }
 
-TEST(ImportOutput, ASuccessfulImportReplacesTheFolderWholeAndKeepsTheUsersFiles)
-{
+TEST(ImportOutput, ASuccessfulImportReplacesTheFolderWholeAndKeepsTheUsersFiles) {
     TTempDir dir;
     const std::string out = dir.path + "/out";
     ASSERT_EQ(RunImport("character " + ModelPath("X/Testwuson.X") + " " + out).status, 0);
@@ -386,8 +369,7 @@ const TLockCase kLocks[] = {
 
 class LockedOutput : public testing::TestWithParam<TLockCase> {};
 
-TEST_P(LockedOutput, IsAMessageAndLeavesTheOldOutputExactlyAsItWas)
-{
+TEST_P(LockedOutput, IsAMessageAndLeavesTheOldOutputExactlyAsItWas) {
     const TLockCase& c = GetParam();
     TTempDir dir;
     fs::permissions(dir.path, fs::perms(0755));
@@ -413,8 +395,7 @@ TEST_P(LockedOutput, IsAMessageAndLeavesTheOldOutputExactlyAsItWas)
 INSTANTIATE_TEST_SUITE_P(Folders, LockedOutput, testing::ValuesIn(kLocks),
                          [](const testing::TestParamInfo<TLockCase>& i) { return std::string(i.param.name); });
 
-TEST(ImportCommandLine, HelpPrintsTheUsageAndSucceeds)
-{
+TEST(ImportCommandLine, HelpPrintsTheUsageAndSucceeds) {
     for (const char* word : {"--help", "character --help", "room a.obj out --help", "-h"}) {
         const TRun run = RunImport(word);
         EXPECT_EQ(run.status, 0) << word;
@@ -447,8 +428,7 @@ const TGuardCase kGuards[] = {
 
 class GuardedRead : public testing::TestWithParam<TGuardCase> {};
 
-TEST_P(GuardedRead, EndsWithAMessageWhenTheLibraryRunsOver)
-{
+TEST_P(GuardedRead, EndsWithAMessageWhenTheLibraryRunsOver) {
     const TGuardCase& c = GetParam();
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer's allocator reports a failed allocation itself instead of the handler, and
@@ -475,8 +455,7 @@ TEST_P(GuardedRead, EndsWithAMessageWhenTheLibraryRunsOver)
 INSTANTIATE_TEST_SUITE_P(Limits, GuardedRead, testing::ValuesIn(kGuards),
                          [](const testing::TestParamInfo<TGuardCase>& i) { return std::string(i.param.name); });
 
-TEST(GuardedReadOfClips, NamesTheFileOfTheClipsWhenThatOneHangs)
-{
+TEST(GuardedReadOfClips, NamesTheFileOfTheClipsWhenThatOneHangs) {
     TTempDir dir;
     Write(dir.path + "/endless.smd", "version 1\n\nnodes\n  0 \"TriangleTest0\"  -1\n");
     const TRun run = RunImport(std::string("character ") + KELDORIN_BLENDER_EXPORTS + "/walker.glb " + dir.path +
@@ -528,8 +507,7 @@ const TSayCase kSay[] = {
 
 class Says : public testing::TestWithParam<TSayCase> {};
 
-TEST_P(Says, WhatItFoundAndWhatItCannotDo)
-{
+TEST_P(Says, WhatItFoundAndWhatItCannotDo) {
     const TSayCase& c = GetParam();
     TTempDir dir;
     Write(dir.path + "/skin.tga", Tga({{200, 10, 10, 255}, {10, 200, 10, 255}, {10, 10, 200, 255}, {9, 9, 9, 255}}));
@@ -550,8 +528,7 @@ INSTANTIATE_TEST_SUITE_P(Characters, Says, testing::ValuesIn(kSay),
 
 // The walker turned z up and written where no format states its axes (assimp's own binary,
 // which our importer takes as y up by habit): up and front come from the walk itself.
-TEST(ImportCharacterAxes, AreFoundFromTheWalkWhereTheFileStatesNone)
-{
+TEST(ImportCharacterAxes, AreFoundFromTheWalkWhereTheFileStatesNone) {
     TTempDir dir;
     for (const char* name : {"walker.glb", "dog.glb"}) {
         Assimp::Importer importer;
@@ -580,8 +557,7 @@ TEST(ImportCharacterAxes, AreFoundFromTheWalkWhereTheFileStatesNone)
 
 // An .md5anim of another name than its mesh (the library loads only NAME.md5anim by itself):
 // the root of the cube's skeleton travels 20 units along x in 4 frames at 24 a second.
-TEST(ImportCharacterClips, ComeFromAnAnimationFileGiven)
-{
+TEST(ImportCharacterClips, ComeFromAnAnimationFileGiven) {
     TTempDir dir;
     fs::copy_file(ModelPath("MD5/SimpleCube.md5mesh"), dir.path + "/cube.md5mesh");
     std::string anim = "MD5Version 10\ncommandline \"\"\n\nnumFrames 5\nnumJoints 3\nframeRate 24\n"
@@ -602,16 +578,14 @@ TEST(ImportCharacterClips, ComeFromAnAnimationFileGiven)
     EXPECT_NE(run.out.find("stride: 4.375 units a cycle"), std::string::npos) << run.out;
 }
 
-void StripMeshes(aiNode* n)
-{
+void StripMeshes(aiNode* n) {
     n->mNumMeshes = 0;
     for (unsigned i = 0; i < n->mNumChildren; ++i) StripMeshes(n->mChildren[i]);
 }
 
 // A glTF of animation alone, written by the library from one of the Blender exports, its
 // positions keyed `units` times as far (a file in other units).
-std::string AnimationOnly(const std::string& from, const std::string& to, float units)
-{
+std::string AnimationOnly(const std::string& from, const std::string& to, float units) {
     Assimp::Importer importer;
     if (!importer.ReadFile(from, 0)) return "cannot read " + from;
     aiScene* scene = importer.GetOrphanedScene();
@@ -632,8 +606,7 @@ std::string AnimationOnly(const std::string& from, const std::string& to, float 
     return ok ? "" : exporter.GetErrorString();
 }
 
-TEST(ImportCharacterClips, ComeFromAFileOfAnimationOnlyAndSayWhenItsUnitsDiffer)
-{
+TEST(ImportCharacterClips, ComeFromAFileOfAnimationOnlyAndSayWhenItsUnitsDiffer) {
     TTempDir dir;
     const std::string b = KELDORIN_BLENDER_EXPORTS;
     ASSERT_EQ(AnimationOnly(b + "/walker.glb", dir.path + "/same.glb", 1), "");
@@ -650,8 +623,7 @@ TEST(ImportCharacterClips, ComeFromAFileOfAnimationOnlyAndSayWhenItsUnitsDiffer)
 
 // The walker's skin made 100 times larger in its own mesh space: neither the bones' offsets
 // nor the nodes bring skin and skeleton together, and the import says so.
-TEST(ImportCharacterSizes, ASkinNoPlacementFitsToItsBonesIsRefused)
-{
+TEST(ImportCharacterSizes, ASkinNoPlacementFitsToItsBonesIsRefused) {
     TTempDir dir;
     Assimp::Importer importer;
     ASSERT_NE(importer.ReadFile(std::string(KELDORIN_BLENDER_EXPORTS) + "/walker.glb", 0), nullptr);
@@ -667,8 +639,7 @@ TEST(ImportCharacterSizes, ASkinNoPlacementFitsToItsBonesIsRefused)
     EXPECT_NE(run.err.find("the file's bind pose does not fit its bones"), std::string::npos) << run.err;
 }
 
-TEST_F(ImportFixture, AGivenPictureSkinsTheMeshByItsOwnCoordinates)
-{
+TEST_F(ImportFixture, AGivenPictureSkinsTheMeshByItsOwnCoordinates) {
     TTempDir dir;
     Write(dir.path + "/skin.tga", Tga({{200, 10, 10, 255}, {10, 200, 10, 255}, {10, 10, 200, 255}, {9, 9, 9, 255}}));
     const TRun run = RunImport(std::string("character ") + KELDORIN_BLENDER_EXPORTS + "/walker.glb " + dir.path +
@@ -725,8 +696,7 @@ const TShape kShapes[] = {
 
 class SplitShapes : public testing::TestWithParam<TShape> {};
 
-TEST_P(SplitShapes, CoverTheShapeOnceWoundTowardTheFront)
-{
+TEST_P(SplitShapes, CoverTheShapeOnceWoundTowardTheFront) {
     const TShape& s = GetParam();
     const auto pieces = SplitPolygon(s.corners, s.front);
     ASSERT_EQ(pieces.size(), s.pieces);

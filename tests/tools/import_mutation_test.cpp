@@ -36,14 +36,12 @@ const TSeed kSeeds[] = {
     {"SmdTriangle", "SMD/triangle.smd"},
 };
 
-std::string Slurp(const std::string& path)
-{
+std::string Slurp(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-std::string Mutate(std::string s, std::mt19937& rng)
-{
+std::string Mutate(std::string s, std::mt19937& rng) {
     const auto at = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n ? n - 1 : 0)(rng); };
     const int edits = 1 + static_cast<int>(at(3));
     for (int e = 0; e < edits && !s.empty(); ++e) {
@@ -79,8 +77,7 @@ std::string Mutate(std::string s, std::mt19937& rng)
 
 class Mutated : public testing::TestWithParam<TSeed> {};
 
-TEST_P(Mutated, CopiesEndWithAStatusAndAMessage)
-{
+TEST_P(Mutated, CopiesEndWithAStatusAndAMessage) {
     const TSeed& seed = GetParam();
     const std::string file = seed.file;
     const std::string path =

@@ -59,8 +59,7 @@ struct TSourceRoom {
 
 // Twice the vector area: the same for the outline and for any cutting of it into pieces,
 // flat or not.
-aiVector3D VectorArea(const std::vector<aiVector3D>& p)
-{
+aiVector3D VectorArea(const std::vector<aiVector3D>& p) {
     // About the first corner, so that float products far from the origin do not cancel.
     aiVector3D n(0, 0, 0);
     for (size_t i = 1; i + 1 < p.size(); ++i) n += (p[i] - p[0]) ^ (p[i + 1] - p[0]);
@@ -68,8 +67,7 @@ aiVector3D VectorArea(const std::vector<aiVector3D>& p)
 }
 
 // Nodes depth first, each node's meshes in order, every use of a mesh: the importer's order.
-void Collect(const aiScene& scene, const aiNode* n, const aiMatrix4x4& parent, TSourceRoom& r)
-{
+void Collect(const aiScene& scene, const aiNode* n, const aiMatrix4x4& parent, TSourceRoom& r) {
     const aiMatrix4x4 g = parent * n->mTransformation;
     aiMatrix3x3 ng(g);
     ng.Inverse().Transpose();
@@ -100,8 +98,7 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(OffscreenGLInit(64, 64)); }
 };
 
-TEST_P(ImportedRoom, KeepsEveryPolygonWoundToItsNormal)
-{
+TEST_P(ImportedRoom, KeepsEveryPolygonWoundToItsNormal) {
     const TRoomCase& c = GetParam();
     const std::string input = ModelPath(c.file);
     TTempDir dir;
@@ -210,8 +207,7 @@ INSTANTIATE_TEST_SUITE_P(RealFiles, ImportedRoom, testing::ValuesIn(kRooms),
                          [](const testing::TestParamInfo<TRoomCase>& i) { return std::string(i.param.name); });
 
 // Height of the lowest upward face over (x, y), our own look at the output.
-bool GroundAt(const TModel& m, float x, float y, float& z)
-{
+bool GroundAt(const TModel& m, float x, float y, float& z) {
     bool found = false;
     for (const TPoligon& f : m.faces)
         for (int j = 1; j + 1 < f.count; ++j) {
@@ -233,8 +229,7 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(OffscreenGLInit(64, 64)); }
 };
 
-TEST_P(FittedRoom, FillsTheCapturedSquareWithItsFloorAtZeroUnderTheStart)
-{
+TEST_P(FittedRoom, FillsTheCapturedSquareWithItsFloorAtZeroUnderTheStart) {
     TTempDir dir;
     TModel m{};
     const TRun run = ImportModel("room", ModelPath(GetParam()), dir.path, "--fit", m);
@@ -277,15 +272,13 @@ const TTexCase kTextures[] = {
     {"EmbeddedTexels", "character", "MDL/MDL (HL1)/man.mdl", "", ""},
 };
 
-uint32_t Le32(const std::vector<unsigned char>& b, size_t at)
-{
+uint32_t Le32(const std::vector<unsigned char>& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
 }
 
 class ImportedTexture : public testing::TestWithParam<TTexCase> {};
 
-TEST_P(ImportedTexture, BecomesAPlainBmpOfThePicture)
-{
+TEST_P(ImportedTexture, BecomesAPlainBmpOfThePicture) {
     const TTexCase& c = GetParam();
     TTempDir dir;
     const TRun run = RunImport(std::string(c.command) + " '" + ModelPath(c.file) + "' " + dir.path);

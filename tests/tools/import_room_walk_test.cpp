@@ -36,8 +36,7 @@ constexpr float kPerMetre = 14 / 1.8f;
 // The materials every test room uses.
 enum { kFloor, kWall, kRoof, kOneSidedWall, kCone };
 
-TTestRoom Materials()
-{
+TTestRoom Materials() {
     TTestRoom r;
     r.materials = {{"Floor", {0.8f, 0.6f, 0.4f}, false},
                    {"Wall", {0.9f, 0.9f, 0.85f}, true},
@@ -48,8 +47,7 @@ TTestRoom Materials()
 }
 
 // An 8 x 6 m house, 3 m tall, of `unit` file units a metre.
-TTestRoom House(float unit, int wallMaterial, bool floor)
-{
+TTestRoom House(float unit, int wallMaterial, bool floor) {
     TTestRoom r = Materials();
     if (floor) r.parts.push_back({"Floor", kFloor, {Flat(-4 * unit, 4 * unit, -3 * unit, 3 * unit, 0, true)}});
     r.parts.push_back({"Walls", wallMaterial, Walls(4 * unit, 3 * unit, 0, 3 * unit)});
@@ -62,8 +60,7 @@ TTestRoom PlainHouse() { return House(1, kOneSidedWall, true); }
 TTestRoom CentimetreHouse() { return House(100, kWall, true); }
 
 // The house without its floor, on a yard that leaves its footprint open.
-TTestRoom HouseOnYard()
-{
+TTestRoom HouseOnYard() {
     TTestRoom r = House(1, kWall, false);
     r.parts.push_back({"Yard", kFloor, Yard(4, 3, 10, 0)});
     return r;
@@ -73,8 +70,7 @@ TTestRoom HouseOnYard()
 TTestRoom Shell() { return House(1, kWall, false); }
 
 // The house with a light's cones, 200 m long, 150 m off on either side.
-TTestRoom HouseWithCones()
-{
+TTestRoom HouseWithCones() {
     TTestRoom r = House(1, kWall, true);
     for (const float x : {150.0f, -150.0f}) {
         TQuad side{{{x, 0, -20}, {x, 0, 20}, {x, 200, 1}, {x, 200, -1}}};
@@ -85,8 +81,7 @@ TTestRoom HouseWithCones()
 }
 
 // A 30 x 30 m hall with a ceiling 15 of our units (1.93 m) over its floor, facing down.
-TTestRoom LowHall()
-{
+TTestRoom LowHall() {
     TTestRoom r = Materials();
     const float c = 15 / kPerMetre;
     r.parts.push_back({"Floor", kFloor, {Flat(-15, 15, -15, 15, 0, true)}});
@@ -201,8 +196,7 @@ const TWalkCase kWalks[] = {
 
 class WalkableRoom : public testing::TestWithParam<TWalkCase> {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         // The capture reads 256 x 256 tiles: the drawable must hold them.
         ASSERT_TRUE(OffscreenGLInit(640, 480));
         BuildPushKernel(PushKernel, 16);
@@ -210,8 +204,7 @@ protected:
 };
 
 // The ten levels the import printed.
-std::vector<float> PrintedLevels(const std::string& out)
-{
+std::vector<float> PrintedLevels(const std::string& out) {
     std::vector<float> levels;
     for (int k = 0; k < 10; ++k) {
         const std::string key = "  level " + std::to_string(k) + " at ";
@@ -222,8 +215,7 @@ std::vector<float> PrintedLevels(const std::string& out)
     return levels;
 }
 
-bool Reversed(const TPoligon& a, const TPoligon& b)
-{
+bool Reversed(const TPoligon& a, const TPoligon& b) {
     if (a.count != b.count) return false;
     for (int j = 0; j < a.count; ++j)
         if (a.vertIdx[j] != b.vertIdx[a.count - 1 - j]) return false;
@@ -231,8 +223,7 @@ bool Reversed(const TPoligon& a, const TPoligon& b)
 }
 
 // A walker of the 14-unit character at (x, y) on ground g, resolved as the frame does.
-void Walk(float& x, float& y, float& g)
-{
+void Walk(float& x, float& y, float& g) {
     float z = g;
     CollisionFrameTime = 100;
     CollideHeightField(PushKernel, x, g, z, y, 7);
@@ -240,8 +231,7 @@ void Walk(float& x, float& y, float& g)
 
 // How far the program's own drawing, culled as the game culls, sees from the start at eye
 // height toward the direction (dx, dy, dz): the depth at the middle of the picture.
-float DepthSeen(const TModel& m, float dx, float dy, float dz)
-{
+float DepthSeen(const TModel& m, float dx, float dy, float dz) {
     glViewport(0, 0, 64, 64);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -260,8 +250,7 @@ float DepthSeen(const TModel& m, float dx, float dy, float dz)
     return d;
 }
 
-TEST_P(WalkableRoom, ImportsSoThatTheWalkerStandsOnTheFloorInsideItsWalls)
-{
+TEST_P(WalkableRoom, ImportsSoThatTheWalkerStandsOnTheFloorInsideItsWalls) {
     const TWalkCase& c = GetParam();
     TTempDir src, dir;
     std::string file = src.path + "/room." + c.ext, error;
@@ -365,8 +354,7 @@ INSTANTIATE_TEST_SUITE_P(BuiltRooms, WalkableRoom, testing::ValuesIn(kWalks),
 
 namespace {
 
-void WriteText(const std::string& path, const std::string& text)
-{
+void WriteText(const std::string& path, const std::string& text) {
     std::ofstream f(path);
     f << text;
 }
@@ -380,8 +368,7 @@ protected:
 
 // A floor whose picture lies in a folder of its own: found only with --textures; without it
 // the faces stay untextured (not coloured: the material names a picture) with a warning.
-TEST_F(RoomRead, TexturesAreLookedForInTheFoldersGiven)
-{
+TEST_F(RoomRead, TexturesAreLookedForInTheFoldersGiven) {
     TTempDir src, dir;
     WriteText(src.path + "/floor.obj",
               "mtllib floor.mtl\nv -1 0 -1\nv -1 0 1\nv 1 0 1\nv 1 0 -1\nvt 0 0\nvt 0 1\nvt 1 1\nvt 1 0\nvn 0 1 0\n"
@@ -415,8 +402,7 @@ TEST_F(RoomRead, TexturesAreLookedForInTheFoldersGiven)
 
 // The library's own complaints arrive: an AC3D room cut off inside its second object still
 // imports its first (status 0), and says that the file ended early.
-TEST_F(RoomRead, WarningsOfTheLibraryArePrinted)
-{
+TEST_F(RoomRead, WarningsOfTheLibraryArePrinted) {
     TTempDir src, dir;
     WriteText(src.path + "/cut.ac",
               "AC3Db\nMATERIAL \"floor\" rgb 0.8 0.6 0.4  amb 0.2 0.2 0.2  emis 0 0 0  spec 0 0 0  shi 0  trans 0\n"
@@ -435,8 +421,7 @@ namespace {
 
 // The level guides widen the y range no more than needed so that a level lies where asked:
 // inside the range, below it (the lowest level moves down) and above it (the highest up).
-TEST(LevelGuides, PutOneOfTheTenLevelsAtTheHeightAsked)
-{
+TEST(LevelGuides, PutOneOfTheTenLevelsAtTheHeightAsked) {
     struct TCase {
         double lo, hi, level;
     };
@@ -486,8 +471,7 @@ TEST(LevelGuides, PutOneOfTheTenLevelsAtTheHeightAsked)
 namespace {
 
 // What the room options refuse, each with the message that says why and nothing written.
-TEST(RoomOptions, RefuseWhatCannotBeDone)
-{
+TEST(RoomOptions, RefuseWhatCannotBeDone) {
     struct TCase {
         const char* args;
         int status;
@@ -522,8 +506,7 @@ TEST(RoomOptions, RefuseWhatCannotBeDone)
 
 namespace {
 
-double FaceArea(const TModel& m)
-{
+double FaceArea(const TModel& m) {
     double area = 0;
     for (const TPoligon& f : m.faces)
         for (int j = 1; j + 1 < f.count; ++j) {
@@ -540,8 +523,7 @@ double FaceArea(const TModel& m)
 
 // The Blender room comes out the same from each exporter once its unit is named: the same
 // bounds and the same area (glTF's faces are all doubled, being two-sided).
-TEST_F(RoomRead, BlenderRoomIsTheSameInEveryFormat)
-{
+TEST_F(RoomRead, BlenderRoomIsTheSameInEveryFormat) {
     struct TFormat {
         const char* file;
         const char* units;
@@ -580,8 +562,7 @@ TEST_F(RoomRead, BlenderRoomIsTheSameInEveryFormat)
 namespace {
 
 // A quad of the model at height z over x0..x1, y0..y1, looking up or down.
-void AddFlat(TModel& m, float x0, float x1, float y0, float y1, float z, bool up)
-{
+void AddFlat(TModel& m, float x0, float x1, float y0, float y1, float z, bool up) {
     const int b = static_cast<int>(m.verts.size());
     m.verts.push_back({x0, y0, z, {}});
     m.verts.push_back({x1, y0, z, {}});
@@ -595,8 +576,7 @@ void AddFlat(TModel& m, float x0, float x1, float y0, float y1, float z, bool up
 
 // What the floor's layer sees over the floor is what lies right over it: a ceiling is, a
 // plateau inside a valley's plan box is not.
-TEST(FloorsServed, SeeWhatLiesRightOverTheFloor)
-{
+TEST(FloorsServed, SeeWhatLiesRightOverTheFloor) {
     float levels[kLevelCount];
     for (int k = 0; k < kLevelCount; ++k) levels[k] = -111 + 27 * k;  // 24 serves a floor at 0
     struct TCase {

@@ -16,8 +16,7 @@
 
 namespace {
 
-std::string Slurp(const std::string& path)
-{
+std::string Slurp(const std::string& path) {
     std::ifstream f(path);
     std::stringstream s;
     s << f.rdbuf();
@@ -25,8 +24,7 @@ std::string Slurp(const std::string& path)
 }
 
 void Visit(const aiNode* n, const aiMatrix4x4& parent, const std::map<std::string, const aiNodeAnim*>& ch,
-           double ticks, std::map<const aiNode*, aiMatrix4x4>& out)
-{
+           double ticks, std::map<const aiNode*, aiMatrix4x4>& out) {
     aiMatrix4x4 local = n->mTransformation;
     auto it = ch.find(n->mName.C_Str());
     if (it != ch.end()) {
@@ -69,8 +67,7 @@ void Visit(const aiNode* n, const aiMatrix4x4& parent, const std::map<std::strin
 
 }  // namespace
 
-TRun RunImport(const std::string& args)
-{
+TRun RunImport(const std::string& args) {
     TTempDir logs;
     const std::string out = logs.path + "/out", err = logs.path + "/err";
     const std::string cmd = std::string("'") + KELDORIN_IMPORT + "' " + args + " >" + out + " 2>" + err;
@@ -82,8 +79,7 @@ TRun RunImport(const std::string& args)
     return r;
 }
 
-std::map<const aiNode*, aiMatrix4x4> SourcePose(const aiScene& scene, const aiAnimation* clip, double ticks)
-{
+std::map<const aiNode*, aiMatrix4x4> SourcePose(const aiScene& scene, const aiAnimation* clip, double ticks) {
     std::map<std::string, const aiNodeAnim*> ch;
     if (clip)
         for (unsigned i = 0; i < clip->mNumChannels; ++i) ch.emplace(clip->mChannels[i]->mNodeName.C_Str(), clip->mChannels[i]);
@@ -95,8 +91,7 @@ std::map<const aiNode*, aiMatrix4x4> SourcePose(const aiScene& scene, const aiAn
 std::string ModelPath(const std::string& relative) { return std::string(KELDORIN_TEST_MODELS) + "/" + relative; }
 
 TRun ImportModel(const std::string& kind, const std::string& input, const std::string& dir, const std::string& args,
-                 TModel& m)
-{
+                 TModel& m) {
     const TRun run = RunImport(kind + " '" + input + "' " + dir + " " + args);
     if (run.status != 0) return run;
     const std::string file = kind == "character" ? "characteranimation.nft" : "model.nft";
@@ -107,8 +102,7 @@ TRun ImportModel(const std::string& kind, const std::string& input, const std::s
     return run;
 }
 
-void PoseKeyFrame(TModel& m, int k)
-{
+void PoseKeyFrame(TModel& m, int k) {
     m.anim.prevAction = m.anim.curAction = 0;
     m.anim.prevFrame = k;
     m.anim.nextFrame = k % 9 + 1;
@@ -117,8 +111,7 @@ void PoseKeyFrame(TModel& m, int k)
     AnimateModel(m, 0);
 }
 
-void PlanBox(const TModel& m, float lo[2], float hi[2])
-{
+void PlanBox(const TModel& m, float lo[2], float hi[2]) {
     lo[0] = lo[1] = 1e30f;
     hi[0] = hi[1] = -1e30f;
     for (const TVert& v : m.verts) {

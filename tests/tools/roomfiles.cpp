@@ -4,15 +4,13 @@
 #include <assimp/material.h>
 #include <assimp/scene.h>
 
-TQuad Flat(float x0, float x1, float z0, float z1, float y, bool up)
-{
+TQuad Flat(float x0, float x1, float z0, float z1, float y, bool up) {
     TQuad q{{{x0, y, z0}, {x0, y, z1}, {x1, y, z1}, {x1, y, z0}}};
     if (!up) std::swap(q.p[1], q.p[3]);
     return q;
 }
 
-std::vector<TQuad> Walls(float hx, float hz, float y0, float y1)
-{
+std::vector<TQuad> Walls(float hx, float hz, float y0, float y1) {
     // Corners of the footprint counter-clockwise seen from above (+y): each wall from one
     // to the next then faces outward.
     const aiVector3D c[4] = {{-hx, 0, -hz}, {-hx, 0, hz}, {hx, 0, hz}, {hx, 0, -hz}};
@@ -24,14 +22,12 @@ std::vector<TQuad> Walls(float hx, float hz, float y0, float y1)
     return walls;
 }
 
-std::vector<TQuad> Yard(float hx, float hz, float out, float y)
-{
+std::vector<TQuad> Yard(float hx, float hz, float out, float y) {
     return {Flat(-out, out, -out, -hz, y, true), Flat(-out, out, hz, out, y, true), Flat(-out, -hx, -hz, hz, y, true),
             Flat(hx, out, -hz, hz, y, true)};
 }
 
-bool WriteRoom(const TTestRoom& room, const std::string& formatId, const std::string& path, std::string& error)
-{
+bool WriteRoom(const TTestRoom& room, const std::string& formatId, const std::string& path, std::string& error) {
     aiScene scene;
     scene.mNumMaterials = static_cast<unsigned>(room.materials.size());
     scene.mMaterials = new aiMaterial*[scene.mNumMaterials];

@@ -5,8 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
-bool ParseAxis(const std::string& text, TDVec& axis)
-{
+bool ParseAxis(const std::string& text, TDVec& axis) {
     std::string s;
     for (char c : text) s += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     double sign = 1;
@@ -23,15 +22,13 @@ bool ParseAxis(const std::string& text, TDVec& axis)
 
 namespace {
 
-TDVec Unit(int index, int sign)
-{
+TDVec Unit(int index, int sign) {
     TDVec v{0, 0, 0};
     (index == 0 ? v.x : index == 1 ? v.y : v.z) = sign < 0 ? -1 : 1;
     return v;
 }
 
-bool MetaInt(const aiScene& scene, const char* key, int& value)
-{
+bool MetaInt(const aiScene& scene, const char* key, int& value) {
     if (!scene.mMetaData) return false;
     int32_t i32;
     if (scene.mMetaData->Get(key, i32)) {
@@ -48,8 +45,7 @@ bool MetaInt(const aiScene& scene, const char* key, int& value)
 
 }  // namespace
 
-void DefaultAxes(const std::string& path, const aiScene& scene, TDVec& up, TDVec& front)
-{
+void DefaultAxes(const std::string& path, const aiScene& scene, TDVec& up, TDVec& front) {
     std::string ext = std::filesystem::path(path).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     up = {0, 1, 0};
@@ -78,8 +74,7 @@ void DefaultAxes(const std::string& path, const aiScene& scene, TDVec& up, TDVec
 }
 
 int FormatAxes(const std::string& path, const aiScene& scene, TDVec& up, TDVec& front, std::string& upWhy,
-               std::string& frontWhy)
-{
+               std::string& frontWhy) {
     DefaultAxes(path, scene, up, front);
     std::string ext = std::filesystem::path(path).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -104,8 +99,7 @@ int FormatAxes(const std::string& path, const aiScene& scene, TDVec& up, TDVec& 
     return 0;
 }
 
-bool TurnAxes(const TDVec& up, const TDVec& front, TDMat& turn)
-{
+bool TurnAxes(const TDVec& up, const TDVec& front, TDMat& turn) {
     const double dot = up.x * front.x + up.y * front.y + up.z * front.z;
     if (std::fabs(dot) > 1e-9 || Length(up) < 0.5 || Length(front) < 0.5) return false;
     const TDVec side{up.y * front.z - up.z * front.y, up.z * front.x - up.x * front.z, up.x * front.y - up.y * front.x};
@@ -119,8 +113,7 @@ bool TurnAxes(const TDVec& up, const TDVec& front, TDMat& turn)
     return true;
 }
 
-std::string AxisName(const TDVec& a)
-{
+std::string AxisName(const TDVec& a) {
     if (a.x != 0) return a.x > 0 ? "+x" : "-x";
     if (a.y != 0) return a.y > 0 ? "+y" : "-y";
     return a.z > 0 ? "+z" : "-z";

@@ -8,20 +8,17 @@
 
 namespace {
 
-std::string Lower(std::string s)
-{
+std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
 }
 
-std::string AfterBar(const std::string& s)
-{
+std::string AfterBar(const std::string& s) {
     const size_t bar = s.rfind('|');
     return bar == std::string::npos ? s : s.substr(bar + 1);
 }
 
-size_t EditDistance(const std::string& a, const std::string& b)
-{
+size_t EditDistance(const std::string& a, const std::string& b) {
     std::vector<size_t> row(b.size() + 1);
     for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
     for (size_t i = 1; i <= a.size(); ++i) {
@@ -36,8 +33,7 @@ size_t EditDistance(const std::string& a, const std::string& b)
     return row[b.size()];
 }
 
-void KeySpan(const aiAnimation& clip, double& first, double& last, double& step)
-{
+void KeySpan(const aiAnimation& clip, double& first, double& last, double& step) {
     first = 1e300, last = -1e300, step = 0;
     const auto look = [&](double a, double b, unsigned count) {
         first = std::min(first, a);
@@ -58,8 +54,7 @@ void KeySpan(const aiAnimation& clip, double& first, double& last, double& step)
 
 }  // namespace
 
-int ChooseClip(const aiScene& scene, const std::string& wanted, std::string& error)
-{
+int ChooseClip(const aiScene& scene, const std::string& wanted, std::string& error) {
     const int n = static_cast<int>(scene.mNumAnimations);
     if (n == 0) return -1;
     const auto name = [&](int i) { return std::string(scene.mAnimations[i]->mName.C_Str()); };
@@ -88,8 +83,7 @@ int ChooseClip(const aiScene& scene, const std::string& wanted, std::string& err
     return -2;
 }
 
-void ClipSpan(const aiAnimation& clip, double& firstTick, double& endTick)
-{
+void ClipSpan(const aiAnimation& clip, double& firstTick, double& endTick) {
     double first, last, step;
     KeySpan(clip, first, last, step);
     firstTick = first;
@@ -97,8 +91,7 @@ void ClipSpan(const aiAnimation& clip, double& firstTick, double& endTick)
     if (clip.mDuration > last + step && last > first && step > 0) endTick = last + step;
 }
 
-std::vector<std::string> ClipLines(const aiScene& scene)
-{
+std::vector<std::string> ClipLines(const aiScene& scene) {
     std::vector<std::string> lines;
     for (unsigned i = 0; i < scene.mNumAnimations; ++i) {
         const aiAnimation& clip = *scene.mAnimations[i];

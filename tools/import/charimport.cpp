@@ -54,15 +54,13 @@ struct TCycle {
 };
 
 // Node names are one word of a line in our file.
-std::string WordName(const std::string& name, size_t index)
-{
+std::string WordName(const std::string& name, size_t index) {
     std::string s;
     for (char c : name) s += static_cast<unsigned char>(c) <= ' ' ? '_' : c;
     return s.empty() ? "node" + std::to_string(index) : s;
 }
 
-bool SameMatrix(const TDMat& a, const TDMat& b, double tolerance = 1e-9)
-{
+bool SameMatrix(const TDMat& a, const TDMat& b, double tolerance = 1e-9) {
     double size = 0, diff = 0;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 4; ++j) {
@@ -72,8 +70,7 @@ bool SameMatrix(const TDMat& a, const TDMat& b, double tolerance = 1e-9)
     return diff <= tolerance * std::max(size, 1.0);
 }
 
-int SkinFor(std::vector<TSkin>& skins, int node, const TDMat& bind)
-{
+int SkinFor(std::vector<TSkin>& skins, int node, const TDMat& bind) {
     for (size_t i = 0; i < skins.size(); ++i)
         if (skins[i].node == node && SameMatrix(skins[i].bind, bind)) return static_cast<int>(i);
     skins.push_back({node, bind});
@@ -86,8 +83,7 @@ TDVec Position(const TDMat& m) { return {m.m[0][3], m.m[1][3], m.m[2][3]}; }
 // weight * global(bone) * offset(bone) * v, which holds the mesh's placement in the offsets;
 // when every bone of the mesh agrees on global * offset at rest, that is the placement (some
 // readers leave a mesh node's own transform out of it); otherwise the mesh node's.
-TDMat MeshPlacement(const aiMesh& mesh, const TRig& rig, int node, bool byNode)
-{
+TDMat MeshPlacement(const aiMesh& mesh, const TRig& rig, int node, bool byNode) {
     if (mesh.mNumBones == 0 || byNode) return rig.rest[node];
     TDMat first{};
     bool have = false;
@@ -106,8 +102,7 @@ TDMat MeshPlacement(const aiMesh& mesh, const TRig& rig, int node, bool byNode)
 }
 
 // The largest weights of a vertex, normalised; what was cut is counted.
-void KeepLargest(std::vector<TInfluence>& list, TRig& rig)
-{
+void KeepLargest(std::vector<TInfluence>& list, TRig& rig) {
     std::stable_sort(list.begin(), list.end(), [](const TInfluence& a, const TInfluence& b) { return a.weight > b.weight; });
     if (list.size() > kMaxWeights) {
         ++rig.cutVertices;
@@ -123,8 +118,7 @@ void KeepLargest(std::vector<TInfluence>& list, TRig& rig)
 
 // Weights and bind-pose positions in scene space, mesh by mesh. byNode: every mesh placed by
 // its node and every bone bound where it rests (the offsets ignored).
-void WeighMeshes(const aiScene& scene, TRig& rig, bool byNode)
-{
+void WeighMeshes(const aiScene& scene, TRig& rig, bool byNode) {
     rig.skins.clear(), rig.influence.clear(), rig.bindPos.clear();
     rig.meshBase.assign(scene.mNumMeshes, -1);
     rig.meshPlace.assign(scene.mNumMeshes, Identity());
@@ -166,8 +160,7 @@ void WeighMeshes(const aiScene& scene, TRig& rig, bool byNode)
     }
 }
 
-double Diagonal(const std::vector<TDVec>& pts)
-{
+double Diagonal(const std::vector<TDVec>& pts) {
     TDVec lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
     for (const TDVec& p : pts) {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
@@ -178,16 +171,14 @@ double Diagonal(const std::vector<TDVec>& pts)
 
 // The skin's extent over its skeleton's (the weighted nodes where they are bound); 0 when
 // the skeleton has no extent to compare with.
-double SkinOverSkeleton(const TRig& rig)
-{
+double SkinOverSkeleton(const TRig& rig) {
     std::vector<TDVec> joints;
     for (const TSkin& s : rig.skins) joints.push_back(Position(s.bind));
     const double skeleton = Diagonal(joints), skin = Diagonal(rig.bindPos);
     return skeleton > 1e-12 * skin && rig.skins.size() > 2 ? skin / skeleton : 0;
 }
 
-int CommonAncestor(const TSceneNodes& tree, const std::vector<int>& nodes)
-{
+int CommonAncestor(const TSceneNodes& tree, const std::vector<int>& nodes) {
     if (nodes.empty()) return 0;
     std::vector<int> path;
     for (int i = nodes[0]; i >= 0; i = tree.parent[i]) path.push_back(i);
@@ -205,8 +196,7 @@ int CommonAncestor(const TSceneNodes& tree, const std::vector<int>& nodes)
 }
 
 // Phase: the skeleton and the weights, with sizes that agree.
-bool ReadRig(const aiScene& scene, TRig& rig, std::string& error)
-{
+bool ReadRig(const aiScene& scene, TRig& rig, std::string& error) {
     rig.tree = FlattenNodes(scene);
     if (const int moved = RelinkBones(scene, rig.tree))
         std::fprintf(stderr, "keldorin-import: warning: %d bones came without their parents; put back under the bones "
@@ -246,8 +236,7 @@ bool ReadRig(const aiScene& scene, TRig& rig, std::string& error)
 // The root of the skinned skeleton: the node above every weighted node that moves in the
 // clip (a bone that holds still, as glTF's "neutral_bone" for unweighted vertices, is left
 // out), so that its travel is the figure's and never that of an unmoving armature.
-int SkinnedRoot(const TRig& rig, const aiAnimation* clip, double t0, double t1)
-{
+int SkinnedRoot(const TRig& rig, const aiAnimation* clip, double t0, double t1) {
     std::vector<int> moving;
     if (clip && t1 > t0) {
         std::vector<std::vector<TDMat>> poses;
@@ -264,8 +253,7 @@ int SkinnedRoot(const TRig& rig, const aiAnimation* clip, double t0, double t1)
 
 // Phase: the clip and its cycle in ticks.
 bool PickClip(const aiScene& clips, const TCharacterOptions& opt, TCycle& cycle, TCharacterReport& report,
-              std::string& error)
-{
+              std::string& error) {
     report.clips = ClipLines(clips);
     report.clipCount = static_cast<int>(clips.mNumAnimations);
     const int index = ChooseClip(clips, opt.clip, error);
@@ -292,8 +280,7 @@ bool PickClip(const aiScene& clips, const TCharacterOptions& opt, TCycle& cycle,
 double FrameTime(const TCycle& c, int f) { return c.t0 + (f - 1) * (c.t1 - c.t0) / (kFrames - 1); }
 
 // The skinned vertices at a pose, in the file's space.
-std::vector<TDVec> SkinAt(const TRig& rig, const std::vector<TDMat>& globals)
-{
+std::vector<TDVec> SkinAt(const TRig& rig, const std::vector<TDMat>& globals) {
     std::vector<TDMat> m(rig.skins.size());
     for (size_t k = 0; k < rig.skins.size(); ++k) m[k] = Mul(globals[rig.skins[k].node], Inverse(rig.skins[k].bind));
     std::vector<TDVec> out(rig.bindPos.size());
@@ -309,8 +296,7 @@ std::vector<TDVec> SkinAt(const TRig& rig, const std::vector<TDMat>& globals)
 }
 
 // Phase: which way is up and which is front.
-TAxesChoice Orient(const TRig& rig, const TCycle& cycle, const TAxesHint& hint)
-{
+TAxesChoice Orient(const TRig& rig, const TCycle& cycle, const TAxesHint& hint) {
     if (!cycle.clip || !(cycle.t1 > cycle.t0)) return FindAxes(hint, nullptr);
     TMotion motion;
     motion.bind = rig.bindPos;
@@ -323,8 +309,7 @@ TAxesChoice Orient(const TRig& rig, const TCycle& cycle, const TAxesHint& hint)
 
 // Phase: the placement that turns, scales and stands the bind pose.
 bool Place(const TRig& rig, const TAxesChoice& axes, double height, TDMat& place, TCharacterReport& report,
-           std::string& error)
-{
+           std::string& error) {
     TDMat turn;
     if (!TurnAxes(axes.up, axes.front, turn)) {
         error = "up and front must be two different axes at right angles";
@@ -349,8 +334,7 @@ bool Place(const TRig& rig, const TAxesChoice& axes, double height, TDMat& place
 }
 
 // Phase: the nodes we keep, the weighted ones and their ancestors in tree order, then the skins.
-void KeepNodes(const TRig& rig, TCycle& cycle, TSkelAnim& anim, TCharacterReport& report)
-{
+void KeepNodes(const TRig& rig, TCycle& cycle, TSkelAnim& anim, TCharacterReport& report) {
     const size_t n = rig.tree.nodes.size();
     std::vector<char> keep(n, 0);
     for (const TSkin& sk : rig.skins)
@@ -372,8 +356,7 @@ void KeepNodes(const TRig& rig, TCycle& cycle, TSkelAnim& anim, TCharacterReport
 }
 
 // Phase: world matrices of every kept node in every key frame, in our space.
-void Resample(const TRig& rig, const TDMat& place, int nodeCount, TCycle& c)
-{
+void Resample(const TRig& rig, const TDMat& place, int nodeCount, TCycle& c) {
     const int bones = static_cast<int>(c.treeIndex.size());
     c.world.assign(kFrames, std::vector<TDMat>(nodeCount, Identity()));
     std::vector<TDMat> bindWorld(rig.skins.size());
@@ -398,8 +381,7 @@ void Resample(const TRig& rig, const TDMat& place, int nodeCount, TCycle& c)
 
 // Phase: the root's travel over the cycle taken out evenly (none at key frame 1) and the
 // soles moved to the runner's height; the forward part of it is the stride.
-void RemoveTravel(const TRig& rig, const TDMat& place, TCycle& c, TCharacterReport& report)
-{
+void RemoveTravel(const TRig& rig, const TDMat& place, TCycle& c, TCharacterReport& report) {
     TDVec travel{0, 0, 0};
     if (c.clip && c.t1 > c.t0) {
         const TDVec a = Apply(place, Position(GlobalsAt(rig.tree, c.clip, c.t0)[rig.root]));
@@ -417,8 +399,7 @@ void RemoveTravel(const TRig& rig, const TDMat& place, TCycle& c, TCharacterRepo
     }
 }
 
-TNodeState StateOf(const TDMat& local)
-{
+TNodeState StateOf(const TDMat& local) {
     TNodeState s{};
     const TDVec e = EulerZYX(local);
     s.pos = {static_cast<float>(local.m[0][3]), static_cast<float>(local.m[1][3]), static_cast<float>(local.m[2][3])};
@@ -427,8 +408,7 @@ TNodeState StateOf(const TDMat& local)
 }
 
 // Phase: the key frames as our file holds them, each node relative to its parent.
-void WriteAction(const TCycle& c, const std::string& clipName, TSkelAnim& anim)
-{
+void WriteAction(const TCycle& c, const std::string& clipName, TSkelAnim& anim) {
     TAction action{};
     action.name = clipName.empty() ? "still" : WordName(clipName, 0);
     if (action.name == "verts" || action.name == "face" || action.name == "action" || action.name == "nodes" ||
@@ -450,8 +430,7 @@ void WriteAction(const TCycle& c, const std::string& clipName, TSkelAnim& anim)
 
 // Phase: the mesh in the bind pose, with its textures.
 bool WriteMesh(const aiScene& scene, const TRig& rig, const TDMat& place, int boneCount, const TCharacterOptions& opt,
-               TTextureSet& textures, TModel& model, std::string& error)
-{
+               TTextureSet& textures, TModel& model, std::string& error) {
     std::string given;
     if (!opt.texture.empty() && !FileTexture(textures, opt.texture, given, error)) return false;
     size_t v = 0;
@@ -479,15 +458,13 @@ bool WriteMesh(const aiScene& scene, const TRig& rig, const TDMat& place, int bo
     return true;
 }
 
-bool HasBones(const aiScene& scene)
-{
+bool HasBones(const aiScene& scene) {
     for (unsigned m = 0; m < scene.mNumMeshes; ++m)
         if (scene.mMeshes[m]->mNumBones) return true;
     return false;
 }
 
-bool VertexAnimated(const aiScene& scene)
-{
+bool VertexAnimated(const aiScene& scene) {
     for (unsigned m = 0; m < scene.mNumMeshes; ++m)
         if (scene.mMeshes[m]->mNumAnimMeshes) return true;
     for (unsigned a = 0; a < scene.mNumAnimations; ++a)
@@ -498,8 +475,7 @@ bool VertexAnimated(const aiScene& scene)
 }  // namespace
 
 bool ImportCharacter(const aiScene& scene, const TCharacterOptions& opt, TTextureSet& textures, TModel& model,
-                    TCharacterReport& report, std::string& error)
-{
+                    TCharacterReport& report, std::string& error) {
     if (!HasBones(scene) && !opt.still) {
         error = std::string("it has no skeleton") +
                 (VertexAnimated(scene) || opt.vertexFormat ? " (its animation moves the vertices themselves, as in MD2 and MD3 files, "

@@ -5,8 +5,7 @@
 
 namespace {
 
-TDVec Axis(int i, double sign)
-{
+TDVec Axis(int i, double sign) {
     TDVec v{0, 0, 0};
     (i == 0 ? v.x : i == 1 ? v.y : v.z) = sign;
     return v;
@@ -16,8 +15,7 @@ double Get(const TDVec& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
 double Dot(const TDVec& a, const TDVec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 int Index(const TDVec& a) { return std::fabs(a.x) > 0.5 ? 0 : std::fabs(a.y) > 0.5 ? 1 : 2; }
 
-double Extent(const std::vector<TDVec>& pts, int i)
-{
+double Extent(const std::vector<TDVec>& pts, int i) {
     double lo = 1e300, hi = -1e300;
     for (const TDVec& p : pts) lo = std::min(lo, Get(p, i)), hi = std::max(hi, Get(p, i));
     return pts.empty() ? 0 : hi - lo;
@@ -25,8 +23,7 @@ double Extent(const std::vector<TDVec>& pts, int i)
 
 double Size(const std::vector<TDVec>& pts) { return std::max({Extent(pts, 0), Extent(pts, 1), Extent(pts, 2)}); }
 
-TDVec Centroid(const std::vector<TDVec>& pts)
-{
+TDVec Centroid(const std::vector<TDVec>& pts) {
     TDVec c{0, 0, 0};
     for (const TDVec& p : pts) c = {c.x + p.x, c.y + p.y, c.z + p.z};
     const double n = double(std::max<size_t>(1, pts.size()));
@@ -34,8 +31,7 @@ TDVec Centroid(const std::vector<TDVec>& pts)
 }
 
 // How far each vertex moves over the cycle about the figure's centre (the travel left out).
-std::vector<double> Amplitude(const TMotion& m)
-{
+std::vector<double> Amplitude(const TMotion& m) {
     std::vector<double> a(m.bind.size(), 0);
     const TDVec c0 = Centroid(m.frames[0]);
     for (const auto& f : m.frames) {
@@ -50,8 +46,7 @@ std::vector<double> Amplitude(const TMotion& m)
 }
 
 // +1 when the vertices that move most lie low along axis i (so +i is up), -1 when high.
-double UpSign(const TMotion& m, int i)
-{
+double UpSign(const TMotion& m, int i) {
     const std::vector<double> amp = Amplitude(m);
     double mh = 0, ma = 0;
     for (size_t v = 0; v < amp.size(); ++v) mh += Get(m.bind[v], i), ma += amp[v];
@@ -62,8 +57,7 @@ double UpSign(const TMotion& m, int i)
 }
 
 // The moved distance of the figure along axis i over the cycle, from its poses.
-double Spread(const TMotion& m, int i)
-{
+double Spread(const TMotion& m, int i) {
     double s = 0;
     for (size_t v = 0; v < m.bind.size(); ++v) {
         double lo = 1e300, hi = -1e300;
@@ -75,8 +69,7 @@ double Spread(const TMotion& m, int i)
 
 // The foot that is lifted moves forward: the covariance of the lower quarter's height with
 // its motion along axis i, over the cycle (which closes on itself). Normalised to -1..1.
-double StrideToward(const TMotion& m, const TDVec& up, int i)
-{
+double StrideToward(const TMotion& m, const TDVec& up, int i) {
     const size_t n = m.bind.size(), frames = m.frames.size();
     if (n == 0 || frames < 3) return 0;
     std::vector<double> h(n);
@@ -105,8 +98,7 @@ const char* kAxisNames[3] = {"x", "y", "z"};
 
 }  // namespace
 
-TAxesChoice FindAxes(const TAxesHint& hint, const TMotion* motion)
-{
+TAxesChoice FindAxes(const TAxesHint& hint, const TMotion* motion) {
     TAxesChoice c{hint.up, hint.front, hint.upWhy, hint.frontWhy};
     const double size = motion ? Size(motion->bind) : 0;
     const bool moves = motion && size > 0 && !motion->frames.empty() && Spread(*motion, 0) + Spread(*motion, 1) +

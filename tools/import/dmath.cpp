@@ -2,23 +2,20 @@
 
 #include <cmath>
 
-TDMat Identity()
-{
+TDMat Identity() {
     TDMat r{};
     for (int i = 0; i < 4; ++i) r.m[i][i] = 1;
     return r;
 }
 
-TDMat FromAi(const aiMatrix4x4& a)
-{
+TDMat FromAi(const aiMatrix4x4& a) {
     const float* src = &a.a1;
     TDMat r{};
     for (int i = 0; i < 16; ++i) r.m[i / 4][i % 4] = src[i];
     return r;
 }
 
-TDMat Mul(const TDMat& a, const TDMat& b)
-{
+TDMat Mul(const TDMat& a, const TDMat& b) {
     TDMat r{};
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
@@ -29,8 +26,7 @@ TDMat Mul(const TDMat& a, const TDMat& b)
     return r;
 }
 
-double Determinant3(const TDMat& a)
-{
+double Determinant3(const TDMat& a) {
     const auto& m = a.m;
     return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
            m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
@@ -39,8 +35,7 @@ double Determinant3(const TDMat& a)
 namespace {
 
 // Inverse of the 3 x 3 part (adjugate over determinant); the caller has checked it is not 0.
-void Inverse3(const TDMat& a, double out[3][3])
-{
+void Inverse3(const TDMat& a, double out[3][3]) {
     const auto& m = a.m;
     const double d = Determinant3(a);
     out[0][0] = (m[1][1] * m[2][2] - m[1][2] * m[2][1]) / d;
@@ -56,8 +51,7 @@ void Inverse3(const TDMat& a, double out[3][3])
 
 }  // namespace
 
-TDMat Inverse(const TDMat& a)
-{
+TDMat Inverse(const TDMat& a) {
     double inv[3][3];
     Inverse3(a, inv);
     TDMat r = Identity();
@@ -67,8 +61,7 @@ TDMat Inverse(const TDMat& a)
     return r;
 }
 
-TDMat Translation(const TDVec& t)
-{
+TDMat Translation(const TDVec& t) {
     TDMat r = Identity();
     r.m[0][3] = t.x;
     r.m[1][3] = t.y;
@@ -76,30 +69,26 @@ TDMat Translation(const TDVec& t)
     return r;
 }
 
-TDMat UniformScale(double s)
-{
+TDMat UniformScale(double s) {
     TDMat r = Identity();
     for (int i = 0; i < 3; ++i) r.m[i][i] = s;
     return r;
 }
 
-TDVec Apply(const TDMat& m, const TDVec& p)
-{
+TDVec Apply(const TDMat& m, const TDVec& p) {
     const auto& a = m.m;
     return {a[0][0] * p.x + a[0][1] * p.y + a[0][2] * p.z + a[0][3],
             a[1][0] * p.x + a[1][1] * p.y + a[1][2] * p.z + a[1][3],
             a[2][0] * p.x + a[2][1] * p.y + a[2][2] * p.z + a[2][3]};
 }
 
-TDVec Turn(const TDMat& m, const TDVec& v)
-{
+TDVec Turn(const TDMat& m, const TDVec& v) {
     const auto& a = m.m;
     return {a[0][0] * v.x + a[0][1] * v.y + a[0][2] * v.z, a[1][0] * v.x + a[1][1] * v.y + a[1][2] * v.z,
             a[2][0] * v.x + a[2][1] * v.y + a[2][2] * v.z};
 }
 
-TDVec TurnNormal(const TDMat& m, const TDVec& n)
-{
+TDVec TurnNormal(const TDMat& m, const TDVec& n) {
     TDVec r = n;
     if (Determinant3(m) != 0) {
         double inv[3][3];
@@ -112,8 +101,7 @@ TDVec TurnNormal(const TDMat& m, const TDVec& n)
     return r;
 }
 
-TDMat RigidPart(const TDMat& m)
-{
+TDMat RigidPart(const TDMat& m) {
     // Averaging with the inverse transpose converges to the polar factor; a few dozen
     // rounds reach double precision for any sane scale.
     TDMat r = m;
@@ -136,8 +124,7 @@ TDMat RigidPart(const TDMat& m)
     return r;
 }
 
-TDVec EulerZYX(const TDMat& r)
-{
+TDVec EulerZYX(const TDMat& r) {
     const auto& a = r.m;
     const double cy = std::sqrt(a[0][0] * a[0][0] + a[1][0] * a[1][0]);
     const double y = std::atan2(-a[2][0], cy);

@@ -31,16 +31,14 @@ volatile TPhase* gPhase = nullptr;
 
 // Bytes the process has mapped now: the limit comes on top, so that the address space a
 // sanitizer reserves up front does not count against the file.
-unsigned long long MappedBytes()
-{
+unsigned long long MappedBytes() {
     std::ifstream statm("/proc/self/statm");
     unsigned long long pages = 0;
     statm >> pages;
     return pages * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE));
 }
 
-void LimitMemory(double megabytes)
-{
+void LimitMemory(double megabytes) {
     const unsigned long long extra = static_cast<unsigned long long>(megabytes * 1048576.0);
     rlimit lim{};
     lim.rlim_cur = lim.rlim_max = static_cast<rlim_t>(MappedBytes() + extra);
@@ -50,13 +48,11 @@ void LimitMemory(double megabytes)
 
 }  // namespace
 
-void GuardReadDone()
-{
+void GuardReadDone() {
     if (gPhase) gPhase->read = 1;
 }
 
-void GuardReading(const std::string& file)
-{
+void GuardReading(const std::string& file) {
     if (!gPhase) return;
     const size_t n = std::min(file.size(), sizeof gPhase->file - 1);
     for (size_t i = 0; i < n; ++i) gPhase->file[i] = file[i];
@@ -65,8 +61,7 @@ void GuardReading(const std::string& file)
 }
 
 int RunGuarded(const std::string& input, const TGuardLimits& limits, const std::function<int()>& work,
-               const std::string& leftover)
-{
+               const std::string& leftover) {
     void* shared = mmap(nullptr, sizeof(TPhase), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {
         std::fprintf(stderr, "keldorin-import: cannot set up the reading of %s\n", input.c_str());

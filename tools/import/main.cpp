@@ -51,20 +51,17 @@ const char* kUsage =
     "of its opaque pixels). --textures names a folder to look for pictures in after the model's own ones. The\n"
     "file is read in a process of its own, given up after S seconds (120) or MB megabytes (4096).\n";
 
-int Usage(const std::string& why)
-{
+int Usage(const std::string& why) {
     std::fprintf(stderr, "keldorin-import: %s\n%s%s", why.c_str(), kUsage, kRoomUsage);
     return 2;
 }
 
-int Fail(const std::string& input, const std::string& why)
-{
+int Fail(const std::string& input, const std::string& why) {
     std::fprintf(stderr, "keldorin-import: %s: %s\n", input.c_str(), why.c_str());
     return 1;
 }
 
-bool Number(const std::string& text, double& value)
-{
+bool Number(const std::string& text, double& value) {
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
     return !text.empty() && end && *end == '\0' && std::isfinite(value);
@@ -83,8 +80,7 @@ struct TArgs {
 };
 
 // Empty on success, else what is wrong.
-std::string Parse(int argc, char** argv, TArgs& a)
-{
+std::string Parse(int argc, char** argv, TArgs& a) {
     if (argc < 4) return "too few arguments";
     a.kind = argv[1];
     a.input = argv[2];
@@ -139,8 +135,7 @@ std::string Parse(int argc, char** argv, TArgs& a)
 }
 
 // The file's axes as the command line and the format's habits give them.
-std::string Axes(const TArgs& a, const aiScene& scene, TDVec& up, TDVec& front)
-{
+std::string Axes(const TArgs& a, const aiScene& scene, TDVec& up, TDVec& front) {
     DefaultAxes(a.input, scene, up, front);
     const TDVec defaultFront = front;
     if (!a.up.empty() && !ParseAxis(a.up, up)) return "--up takes x, y or z with an optional sign, not \"" + a.up + "\"";
@@ -157,8 +152,7 @@ std::string Axes(const TArgs& a, const aiScene& scene, TDVec& up, TDVec& front)
     return "";
 }
 
-TTextureSet Textures(const TArgs& a)
-{
+TTextureSet Textures(const TArgs& a) {
     TTextureSet textures;
     textures.inputDir = std::filesystem::path(a.input).parent_path().string();
     textures.extraDirs = a.textureDirs;
@@ -167,8 +161,7 @@ TTextureSet Textures(const TArgs& a)
     return textures;
 }
 
-TImportRecord Record(const TArgs& a)
-{
+TImportRecord Record(const TArgs& a) {
     TImportRecord record;
     std::error_code ec;
     const std::filesystem::path source = std::filesystem::absolute(a.input, ec);
@@ -178,8 +171,7 @@ TImportRecord Record(const TArgs& a)
 }
 
 // The character's axes as the command line, the file and its format give them.
-std::string CharacterAxes(const TArgs& a, const aiScene& scene, TAxesHint& hint)
-{
+std::string CharacterAxes(const TArgs& a, const aiScene& scene, TAxesHint& hint) {
     const int stated = FormatAxes(a.input, scene, hint.up, hint.front, hint.upWhy, hint.frontWhy);
     hint.upLevel = stated;
     if (!a.up.empty()) {
@@ -199,8 +191,7 @@ std::string CharacterAxes(const TArgs& a, const aiScene& scene, TAxesHint& hint)
     return "";
 }
 
-void CharacterAdvice(const TArgs& a, const TCharacterReport& r)
-{
+void CharacterAdvice(const TArgs& a, const TCharacterReport& r) {
     const double pace = r.stride / kCycleSeconds;
     std::printf("travel taken out: that of \"%s\", the root of the skinned skeleton\n", r.root.c_str());
     std::printf("stride: %.4g units a cycle, %.4g units/s at that pace; the character walks at %.4g units/s\n", r.stride,
@@ -229,8 +220,7 @@ void CharacterAdvice(const TArgs& a, const TCharacterReport& r)
 }
 
 // Reads the clips of --anim, which must move nodes of the character's skeleton.
-const aiScene* AnimationScene(const TArgs& a, const aiScene& scene, Assimp::Importer& importer, std::string& error)
-{
+const aiScene* AnimationScene(const TArgs& a, const aiScene& scene, Assimp::Importer& importer, std::string& error) {
     GuardReading(a.anim);
     const aiScene* clips = ReadScene(importer, a.anim, true, error, true);
     GuardReadDone();
@@ -275,8 +265,7 @@ const aiScene* AnimationScene(const TArgs& a, const aiScene& scene, Assimp::Impo
     return clips;
 }
 
-int Character(const TArgs& a, const TOutputPlan& plan, const aiScene& scene)
-{
+int Character(const TArgs& a, const TOutputPlan& plan, const aiScene& scene) {
     TCharacterOptions opt;
     opt.clip = a.clip;
     opt.height = a.height;
@@ -335,8 +324,7 @@ int Character(const TArgs& a, const TOutputPlan& plan, const aiScene& scene)
     return 0;
 }
 
-int Room(const TArgs& a, const TOutputPlan& plan, const aiScene& scene)
-{
+int Room(const TArgs& a, const TOutputPlan& plan, const aiScene& scene) {
     TRoomArgs room = a.room;
     const std::string bad = Axes(a, scene, room.opt.up, room.opt.front);
     if (!bad.empty()) return Usage(bad);
@@ -345,8 +333,7 @@ int Room(const TArgs& a, const TOutputPlan& plan, const aiScene& scene)
 }
 
 // Everything after the command line, in the guarded child process.
-int Convert(const TArgs& a, const TOutputPlan& plan)
-{
+int Convert(const TArgs& a, const TOutputPlan& plan) {
     try {
         Assimp::Importer importer;
         std::string error;
@@ -371,8 +358,7 @@ extern "C" const char* __ubsan_default_options() { return "exitcode=87"; }
 static_assert(kGuardSanitizerStatus == 87, "the sanitizer options name the guard's status");
 #endif
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
             std::printf("%s%s", kUsage, kRoomUsage);

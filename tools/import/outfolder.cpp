@@ -19,8 +19,7 @@ namespace {
 
 std::string Why(const std::error_code& ec) { return ec ? ": " + ec.message() : ""; }
 
-bool Fail(const fs::path& staging, const std::string& what, std::string& error)
-{
+bool Fail(const fs::path& staging, const std::string& what, std::string& error) {
     std::error_code ec;
     fs::remove_all(staging, ec);
     error = what;
@@ -29,8 +28,7 @@ bool Fail(const fs::path& staging, const std::string& what, std::string& error)
 
 // The old folder's entries the new output does not replace, carried over by hard link so
 // that the swap loses none of the user's files.
-bool CarryOver(const fs::path& dir, const fs::path& staging, std::string& error)
-{
+bool CarryOver(const fs::path& dir, const fs::path& staging, std::string& error) {
     std::error_code ec;
     fs::directory_iterator it(dir, ec), end;
     if (ec) {
@@ -54,8 +52,7 @@ bool CarryOver(const fs::path& dir, const fs::path& staging, std::string& error)
     return true;
 }
 
-bool SwapIntoPlace(const fs::path& staging, const fs::path& dir, bool hadOld, std::string& error)
-{
+bool SwapIntoPlace(const fs::path& staging, const fs::path& dir, bool hadOld, std::string& error) {
     if (!hadOld) {
         if (std::rename(staging.c_str(), dir.c_str()) == 0) return true;
         error = "cannot move the new output into place as " + dir.string() + ": " + std::strerror(errno);
@@ -71,8 +68,7 @@ bool SwapIntoPlace(const fs::path& staging, const fs::path& dir, bool hadOld, st
     return true;
 }
 
-bool WriteText(const fs::path& path, const std::string& text)
-{
+bool WriteText(const fs::path& path, const std::string& text) {
     std::ofstream f(path, std::ios::binary);
     f << text;
     f.close();
@@ -81,8 +77,7 @@ bool WriteText(const fs::path& path, const std::string& text)
 
 }  // namespace
 
-bool PlanOutput(const std::string& outDir, TOutputPlan& plan, std::string& error)
-{
+bool PlanOutput(const std::string& outDir, TOutputPlan& plan, std::string& error) {
     std::error_code ec;
     fs::path dir = fs::absolute(outDir, ec);
     if (ec || outDir.empty()) {
@@ -122,8 +117,7 @@ bool PlanOutput(const std::string& outDir, TOutputPlan& plan, std::string& error
 }
 
 bool WriteOutput(const TOutputPlan& plan, const std::string& modelName, const TModel& model, bool withSkeleton,
-                 const TTextureSet& textures, const TImportRecord& record, std::string& error)
-{
+                 const TTextureSet& textures, const TImportRecord& record, std::string& error) {
     if (!FiniteModel(model, error)) return false;
     const fs::path staging = plan.staging, dir = plan.dir;
     std::error_code ec;

@@ -6,8 +6,7 @@ namespace {
 
 double Dot(const TDVec& a, const TDVec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-TDVec Cross(const TDVec& a, const TDVec& b)
-{
+TDVec Cross(const TDVec& a, const TDVec& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
@@ -16,8 +15,7 @@ TDVec Sub(const TDVec& a, const TDVec& b) { return {a.x - b.x, a.y - b.y, a.z - 
 // Twice the signed area of the triangle a, b, c seen along n.
 double Turn(const TDVec& a, const TDVec& b, const TDVec& c, const TDVec& n) { return Dot(Cross(Sub(b, a), Sub(c, a)), n); }
 
-bool FlatConvexQuad(const std::vector<TDVec>& p, const std::vector<int>& order, const TDVec& n)
-{
+bool FlatConvexQuad(const std::vector<TDVec>& p, const std::vector<int>& order, const TDVec& n) {
     const double scale = Length(n);
     for (int i = 0; i < 4; ++i) {
         const TDVec& a = p[order[i]];
@@ -35,16 +33,14 @@ bool Same(const TDVec& a, const TDVec& b) { return a.x == b.x && a.y == b.y && a
 
 // Strictly inside: a corner on an edge, or at a corner (where a hole's bridge meets the
 // outline twice), does not spoil an ear.
-bool InsideTriangle(const TDVec& p, const TDVec& a, const TDVec& b, const TDVec& c, const TDVec& n)
-{
+bool InsideTriangle(const TDVec& p, const TDVec& a, const TDVec& b, const TDVec& c, const TDVec& n) {
     if (Same(p, a) || Same(p, b) || Same(p, c)) return false;
     return Turn(a, b, p, n) > 0 && Turn(b, c, p, n) > 0 && Turn(c, a, p, n) > 0;
 }
 
 }  // namespace
 
-TDVec NewellNormal(const std::vector<TDVec>& p)
-{
+TDVec NewellNormal(const std::vector<TDVec>& p) {
     TDVec n{0, 0, 0};
     for (size_t i = 0; i < p.size(); ++i) {
         const TDVec& a = p[i];
@@ -56,8 +52,7 @@ TDVec NewellNormal(const std::vector<TDVec>& p)
     return n;
 }
 
-std::vector<std::vector<int>> SplitPolygon(const std::vector<TDVec>& corners, const TDVec& front)
-{
+std::vector<std::vector<int>> SplitPolygon(const std::vector<TDVec>& corners, const TDVec& front) {
     std::vector<std::vector<int>> out;
     const int count = static_cast<int>(corners.size());
     if (count < 3) return out;

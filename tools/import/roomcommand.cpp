@@ -32,14 +32,12 @@ constexpr size_t kOutliers = 3;    // at most this many parts are taken for help
 constexpr double kOutlier = 4;     // so many times the size of the next part
 constexpr size_t kFloorsShown = 6;
 
-int Fail(const std::string& input, const std::string& why)
-{
+int Fail(const std::string& input, const std::string& why) {
     std::fprintf(stderr, "keldorin-import: %s: %s\n", input.c_str(), why.c_str());
     return 1;
 }
 
-bool Number(const std::string& text, double& value)
-{
+bool Number(const std::string& text, double& value) {
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
     return !text.empty() && end && *end == '\0' && std::isfinite(value);
@@ -48,8 +46,7 @@ bool Number(const std::string& text, double& value)
 // Rounding noise of the placement shown as the 0 it is.
 double Tidy(double v) { return std::fabs(v) < 1e-4 ? 0 : v; }
 
-void PrintParts(const TRoomReport& r)
-{
+void PrintParts(const TRoomReport& r) {
     std::printf("parts, largest first (extent along x, y and up in the file's units):\n");
     for (size_t i = 0; i < r.parts.size() && i < kPartsShown; ++i) {
         const TRoomPart& p = r.parts[i];
@@ -78,8 +75,7 @@ void PrintParts(const TRoomReport& r)
     }
 }
 
-void PrintScale(const TRoomReport& r)
-{
+void PrintScale(const TRoomReport& r) {
     std::printf("scale: %.6g units a file unit", r.scale);
     if (r.metresPerUnit > 0) {
         const double tall = kCharacterUnits / r.scale * r.metresPerUnit;
@@ -95,8 +91,7 @@ void PrintScale(const TRoomReport& r)
     }
 }
 
-void PrintStart(const TRoomReport& r)
-{
+void PrintStart(const TRoomReport& r) {
     std::string offer;
     if (r.hasSuggestion) {
         char text[200];
@@ -116,8 +111,7 @@ void PrintStart(const TRoomReport& r)
                     r.belowZ, offer.c_str());
 }
 
-void PrintLevels(const TModel& m, bool guides)
-{
+void PrintLevels(const TModel& m, bool guides) {
     float levels[kLevelCount];
     CaptureLevels(m, levels);
     std::vector<TFloor> floors = Floors(m);
@@ -156,8 +150,7 @@ void PrintLevels(const TModel& m, bool guides)
 
 }  // namespace
 
-bool RoomOption(int argc, char** argv, int& i, TRoomArgs& a, std::string& why)
-{
+bool RoomOption(int argc, char** argv, int& i, TRoomArgs& a, std::string& why) {
     const std::string w = argv[i];
     TRoomOptions& o = a.opt;
     auto next = [&](std::string& out) {
@@ -195,16 +188,14 @@ bool RoomOption(int argc, char** argv, int& i, TRoomArgs& a, std::string& why)
     return true;
 }
 
-std::string RoomOptionsAgree(const TRoomArgs& a)
-{
+std::string RoomOptionsAgree(const TRoomArgs& a) {
     if (a.scaleGiven && !a.opt.units.empty()) return "--scale and --units exclude each other";
     if (a.scaleGiven && a.opt.fit) return "--scale and --fit exclude each other (--start places a scaled room)";
     return "";
 }
 
 int RoomConvert(const TRoomArgs& a, const std::string& input, const std::string& outDir, const TOutputPlan& plan,
-                const aiScene& scene, TTextureSet& textures, TImportRecord record)
-{
+                const aiScene& scene, TTextureSet& textures, TImportRecord record) {
     TModel model{};
     TRoomReport r;
     std::string error;

@@ -21,16 +21,14 @@ struct TPlaced {
     size_t part;  // index into the report's parts
 };
 
-std::string Lower(std::string s)
-{
+std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
 // Every placed mesh, named, with dropped ones marked; the names in drop that matched.
 std::vector<TPlaced> PlaceParts(const aiScene& scene, const TDMat& turn, const std::vector<std::string>& drop,
-                                TRoomReport& report, std::set<std::string>& matched)
-{
+                                TRoomReport& report, std::set<std::string>& matched) {
     const TSceneNodes tree = FlattenNodes(scene);
     const std::vector<TDMat> rest = GlobalsAt(tree, nullptr, 0);
     std::vector<TPlaced> placed;
@@ -62,16 +60,14 @@ std::vector<TPlaced> PlaceParts(const aiScene& scene, const TDMat& turn, const s
     return placed;
 }
 
-bool TwoSided(const aiScene& scene, const aiMesh& mesh)
-{
+bool TwoSided(const aiScene& scene, const aiMesh& mesh) {
     int flag = 0;
     return mesh.mMaterialIndex < scene.mNumMaterials &&
            scene.mMaterials[mesh.mMaterialIndex]->Get(AI_MATKEY_TWOSIDED, flag) == AI_SUCCESS && flag != 0;
 }
 
 // Faces from `first` on written again, wound the other way and facing the other way.
-size_t DoubleFaces(TModel& model, size_t first)
-{
+size_t DoubleFaces(TModel& model, size_t first) {
     const size_t end = model.faces.size();
     for (size_t i = first; i < end; ++i) {
         TPoligon back = model.faces[i];
@@ -90,8 +86,7 @@ size_t DoubleFaces(TModel& model, size_t first)
 
 // Faces from `first` on take the material's colour when it names no picture (a picture
 // that cannot be found or read leaves them untextured, as the warning about it says).
-void ColourFaces(TModel& model, size_t first, TTextureSet& textures, const aiScene& scene, const aiMesh& mesh)
-{
+void ColourFaces(TModel& model, size_t first, TTextureSet& textures, const aiScene& scene, const aiMesh& mesh) {
     if (mesh.mMaterialIndex >= scene.mNumMaterials) return;
     const aiMaterial& material = *scene.mMaterials[mesh.mMaterialIndex];
     if (material.GetTextureCount(aiTextureType_DIFFUSE) + material.GetTextureCount(aiTextureType_BASE_COLOR) > 0) return;
@@ -110,8 +105,7 @@ void ColourFaces(TModel& model, size_t first, TTextureSet& textures, const aiSce
 // The part's vertices turned (in double as well) and its faces, doubled where two-sided and
 // coloured where its material is only a colour.
 void AppendPart(const aiScene& scene, const TPlaced& pm, bool allTwoSided, TTextureSet& textures, TModel& model,
-                std::vector<TDVec>& turned, TRoomReport& report)
-{
+                std::vector<TDVec>& turned, TRoomReport& report) {
     const int base = static_cast<int>(model.verts.size());
     for (unsigned v = 0; v < pm.mesh->mNumVertices; ++v) {
         const TDVec p = Apply(pm.place, ToD(pm.mesh->mVertices[v]));
@@ -134,8 +128,7 @@ void AppendPart(const aiScene& scene, const TPlaced& pm, bool allTwoSided, TText
 
 }  // namespace
 
-double MetresPer(const std::string& units)
-{
+double MetresPer(const std::string& units) {
     if (units == "m") return 1;
     if (units == "cm") return 0.01;
     if (units == "in") return 0.0254;
@@ -143,8 +136,7 @@ double MetresPer(const std::string& units)
     return 0;
 }
 
-std::string FormatUnits(const std::string& path, const aiScene& scene)
-{
+std::string FormatUnits(const std::string& path, const aiScene& scene) {
     const size_t dot = path.rfind('.');
     const std::string ext = dot == std::string::npos ? "" : Lower(path.substr(dot + 1));
     if (ext == "gltf" || ext == "glb" || ext == "dae") return "m";
@@ -158,8 +150,7 @@ std::string FormatUnits(const std::string& path, const aiScene& scene)
     return "";
 }
 
-bool FloorUnder(const TModel& model, float x, float y, float& z)
-{
+bool FloorUnder(const TModel& model, float x, float y, float& z) {
     bool found = false;
     for (const TPoligon& p : model.faces) {
         if (p.count < 3) continue;
@@ -185,8 +176,7 @@ bool FloorUnder(const TModel& model, float x, float y, float& z)
 }
 
 bool ImportRoom(const aiScene& scene, const TRoomOptions& opt, TTextureSet& textures, TModel& model,
-                TRoomReport& report, std::string& error)
-{
+                TRoomReport& report, std::string& error) {
     TDMat turn;
     if (!TurnAxes(opt.up, opt.front, turn)) {
         error = "up and front must be two different axes at right angles";

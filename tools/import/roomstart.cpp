@@ -10,8 +10,7 @@ namespace {
 constexpr double kFitHalf = 148;  // what --fit aims for, inside the captured ±150
 
 // The one triangle a, b, c as a model of its own, for FloorUnder.
-TModel Triangle(const TVert& a, const TVert& b, const TVert& c)
-{
+TModel Triangle(const TVert& a, const TVert& b, const TVert& c) {
     TModel one;
     one.verts = {a, b, c};
     TPoligon t{};
@@ -22,8 +21,7 @@ TModel Triangle(const TVert& a, const TVert& b, const TVert& c)
 }
 
 // The upward face under (x, y) with the lowest height there, as its triangle's plan box.
-bool FloorFaceBox(const TModel& model, float x, float y, float& z, float lo[2], float hi[2])
-{
+bool FloorFaceBox(const TModel& model, float x, float y, float& z, float lo[2], float hi[2]) {
     bool found = false;
     for (const TPoligon& p : model.faces)
         for (int j = 1; j + 1 < p.count; ++j) {
@@ -44,8 +42,7 @@ bool FloorFaceBox(const TModel& model, float x, float y, float& z, float lo[2], 
 
 }  // namespace
 
-TDVec FloorStart(const TModel& turned)
-{
+TDVec FloorStart(const TModel& turned) {
     double lo[3], hi[3];
     FaceBounds(turned, lo, hi);
     TDVec start{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, lo[2]};
@@ -55,8 +52,7 @@ TDVec FloorStart(const TModel& turned)
 }
 
 bool FitScale(const TModel& model, const std::vector<TDVec>& turned, const TDVec& start, double& scale,
-              std::string& error)
-{
+              std::string& error) {
     double reach = 0;
     for (const TPoligon& p : model.faces)
         for (int j = 0; j < p.count; ++j) {
@@ -72,8 +68,7 @@ bool FitScale(const TModel& model, const std::vector<TDVec>& turned, const TDVec
 }
 
 bool PlaceVertices(const std::vector<TDVec>& turned, double scale, const TDVec& shift, TModel& model,
-                   std::string& error)
-{
+                   std::string& error) {
     for (size_t i = 0; i < turned.size(); ++i) {
         const TDVec& p = turned[i];
         TVert& v = model.verts[i];
@@ -87,8 +82,7 @@ bool PlaceVertices(const std::vector<TDVec>& turned, double scale, const TDVec& 
     return true;
 }
 
-void CheckStart(const TModel& model, TRoomReport& report)
-{
+void CheckStart(const TModel& model, TRoomReport& report) {
     float floorZ = 0, boxLo[2], boxHi[2];
     report.floorUnderStart = FloorFaceBox(model, 0, 0, floorZ, boxLo, boxHi);
     const std::vector<TFloor> floors = Floors(model);
@@ -109,8 +103,7 @@ void CheckStart(const TModel& model, TRoomReport& report)
         }
 }
 
-bool LowestFloorPoint(const TModel& model, TDVec& at)
-{
+bool LowestFloorPoint(const TModel& model, TDVec& at) {
     const std::vector<TFloor> floors = Floors(model);
     if (floors.empty()) return false;
     float lowFloor = 1e30f;
@@ -133,8 +126,7 @@ bool LowestFloorPoint(const TModel& model, TDVec& at)
     return best > 0;
 }
 
-bool AddLevelGuides(TModel& model, const std::vector<double>& levels)
-{
+bool AddLevelGuides(TModel& model, const std::vector<double>& levels) {
     const TVert& v0 = model.verts[0];
     double lo[3] = {v0.x, v0.y, v0.z}, hi[3] = {v0.x, v0.y, v0.z};
     for (const TVert& v : model.verts) {

@@ -19,16 +19,14 @@ struct TTri {
 };
 
 template <typename F>
-void EachTriangle(const TModel& m, F f)
-{
+void EachTriangle(const TModel& m, F f) {
     for (const TPoligon& p : m.faces)
         for (int j = 1; j + 1 < p.count; ++j)
             f(TTri{m.verts[p.vertIdx[0]], m.verts[p.vertIdx[j]], m.verts[p.vertIdx[j + 1]]});
 }
 
 // The triangle's normal, not normalised, from its winding.
-void Normal(const TTri& t, double n[3])
-{
+void Normal(const TTri& t, double n[3]) {
     const double ux = t.b.x - t.a.x, uy = t.b.y - t.a.y, uz = t.b.z - t.a.z;
     const double vx = t.c.x - t.a.x, vy = t.c.y - t.a.y, vz = t.c.z - t.a.z;
     n[0] = uy * vz - uz * vy;
@@ -40,8 +38,7 @@ double Len(const double n[3]) { return std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2
 
 }  // namespace
 
-void CaptureLevels(const TModel& model, float levels[kLevelCount])
-{
+void CaptureLevels(const TModel& model, float levels[kLevelCount]) {
     float lo = model.verts.empty() ? 0 : model.verts[0].y, hi = lo;
     for (const TVert& v : model.verts) lo = std::min(lo, v.y), hi = std::max(hi, v.y);
     const float low = lo + 7, high = hi + 7;
@@ -49,8 +46,7 @@ void CaptureLevels(const TModel& model, float levels[kLevelCount])
         levels[k] = static_cast<float>(low + static_cast<double>(k) / (kLevelCount - 1) * (high - low));
 }
 
-int LayerFor(const float levels[kLevelCount], float height)
-{
+int LayerFor(const float levels[kLevelCount], float height) {
     int best = kLevelCount - 1;
     float bestDist = 1e30f;
     for (int k = 0; k < kLevelCount; ++k)
@@ -58,8 +54,7 @@ int LayerFor(const float levels[kLevelCount], float height)
     return best;
 }
 
-std::vector<TFloor> Floors(const TModel& model)
-{
+std::vector<TFloor> Floors(const TModel& model) {
     struct TUp {
         float z;
         double area;
@@ -110,8 +105,7 @@ std::vector<TFloor> Floors(const TModel& model)
 }
 
 std::vector<TServedFloor> ServeFloors(const TModel& model, const float levels[kLevelCount],
-                                      const std::vector<TFloor>& floors)
-{
+                                      const std::vector<TFloor>& floors) {
     std::vector<TServedFloor> served;
     for (const TFloor& f : floors) {
         TServedFloor s;
@@ -145,8 +139,7 @@ std::vector<TServedFloor> ServeFloors(const TModel& model, const float levels[kL
     return served;
 }
 
-bool GuideRange(double level, double& lo, double& hi)
-{
+bool GuideRange(double level, double& lo, double& hi) {
     const double t = level - 7, r0 = hi - lo;
     if (!std::isfinite(t) || !(r0 >= 0)) return false;
     const int n = kLevelCount - 1;
@@ -165,8 +158,7 @@ bool GuideRange(double level, double& lo, double& hi)
     return true;
 }
 
-bool GuideRange2(double level1, double level2, double& lo, double& hi)
-{
+bool GuideRange2(double level1, double level2, double& lo, double& hi) {
     const double t1 = std::min(level1, level2) - 7, t2 = std::max(level1, level2) - 7, r0 = hi - lo;
     if (!std::isfinite(t1) || !std::isfinite(t2) || !(r0 >= 0)) return false;
     if (t1 == t2) return GuideRange(level1, lo, hi);
@@ -185,8 +177,7 @@ bool GuideRange2(double level1, double level2, double& lo, double& hi)
     return true;
 }
 
-void FaceBounds(const TModel& model, double lo[3], double hi[3])
-{
+void FaceBounds(const TModel& model, double lo[3], double hi[3]) {
     for (int a = 0; a < 3; ++a) lo[a] = 1e300, hi[a] = -1e300;
     for (const TPoligon& p : model.faces)
         for (int j = 0; j < p.count; ++j) {
@@ -196,8 +187,7 @@ void FaceBounds(const TModel& model, double lo[3], double hi[3])
         }
 }
 
-std::vector<std::string> RoomNotes(const TModel& model)
-{
+std::vector<std::string> RoomNotes(const TModel& model) {
     std::vector<std::string> notes;
     double lo[3], hi[3];
     FaceBounds(model, lo, hi);

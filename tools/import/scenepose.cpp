@@ -5,8 +5,7 @@
 
 namespace {
 
-void Walk(const aiNode* n, int parent, TSceneNodes& t)
-{
+void Walk(const aiNode* n, int parent, TSceneNodes& t) {
     const int me = static_cast<int>(t.nodes.size());
     t.nodes.push_back(n);
     t.parent.push_back(parent);
@@ -16,8 +15,7 @@ void Walk(const aiNode* n, int parent, TSceneNodes& t)
 
 // Index of the last key at or before the time, and the blend toward the next one.
 template <typename Key>
-void Bracket(const Key* keys, unsigned count, double ticks, unsigned& i, double& f)
-{
+void Bracket(const Key* keys, unsigned count, double ticks, unsigned& i, double& f) {
     i = 0;
     f = 0;
     if (count < 2 || ticks <= keys[0].mTime) return;
@@ -30,8 +28,7 @@ void Bracket(const Key* keys, unsigned count, double ticks, unsigned& i, double&
     f = span > 0 ? (ticks - keys[i].mTime) / span : 0;
 }
 
-TDVec VectorAt(const aiVectorKey* keys, unsigned count, double ticks)
-{
+TDVec VectorAt(const aiVectorKey* keys, unsigned count, double ticks) {
     unsigned i;
     double f;
     Bracket(keys, count, ticks, i, f);
@@ -45,8 +42,7 @@ struct TDQuat {
     double w, x, y, z;
 };
 
-TDQuat QuatAt(const aiQuatKey* keys, unsigned count, double ticks)
-{
+TDQuat QuatAt(const aiQuatKey* keys, unsigned count, double ticks) {
     unsigned i;
     double f;
     Bracket(keys, count, ticks, i, f);
@@ -73,8 +69,7 @@ TDQuat QuatAt(const aiQuatKey* keys, unsigned count, double ticks)
     return a;
 }
 
-TDMat Compose(const TDVec& t, const TDQuat& q, const TDVec& s)
-{
+TDMat Compose(const TDVec& t, const TDQuat& q, const TDVec& s) {
     const double w = q.w, x = q.x, y = q.y, z = q.z;
     const double r[3][3] = {{1 - 2 * (y * y + z * z), 2 * (x * y - w * z), 2 * (x * z + w * y)},
                             {2 * (x * y + w * z), 1 - 2 * (x * x + z * z), 2 * (y * z - w * x)},
@@ -89,8 +84,7 @@ TDMat Compose(const TDVec& t, const TDQuat& q, const TDVec& s)
     return m;
 }
 
-TDMat ChannelAt(const aiNode& node, const aiNodeAnim& ch, double ticks)
-{
+TDMat ChannelAt(const aiNode& node, const aiNodeAnim& ch, double ticks) {
     // A channel without keys of one kind keeps that part of the node's own transform.
     aiVector3D s0, t0;
     aiQuaternion r0;
@@ -104,8 +98,7 @@ TDMat ChannelAt(const aiNode& node, const aiNodeAnim& ch, double ticks)
 
 }  // namespace
 
-TSceneNodes FlattenNodes(const aiScene& scene)
-{
+TSceneNodes FlattenNodes(const aiScene& scene) {
     TSceneNodes t;
     if (scene.mRootNode) Walk(scene.mRootNode, -1, t);
     return t;
@@ -113,8 +106,7 @@ TSceneNodes FlattenNodes(const aiScene& scene)
 
 namespace {
 
-bool Near(const TDMat& a, const TDMat& b)
-{
+bool Near(const TDMat& a, const TDMat& b) {
     double size = 1, diff = 0;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 4; ++j) {
@@ -126,8 +118,7 @@ bool Near(const TDMat& a, const TDMat& b)
 
 }  // namespace
 
-int RelinkBones(const aiScene& scene, TSceneNodes& tree)
-{
+int RelinkBones(const aiScene& scene, TSceneNodes& tree) {
     const size_t n = tree.nodes.size();
     std::vector<TDMat> rest = GlobalsAt(tree, nullptr, 0);
     std::vector<int> meshNode(scene.mNumMeshes, -1);
@@ -188,8 +179,7 @@ int RelinkBones(const aiScene& scene, TSceneNodes& tree)
     return moved;
 }
 
-std::vector<TDMat> GlobalsAt(const TSceneNodes& tree, const aiAnimation* clip, double ticks)
-{
+std::vector<TDMat> GlobalsAt(const TSceneNodes& tree, const aiAnimation* clip, double ticks) {
     const size_t n = tree.nodes.size();
     std::vector<const aiNodeAnim*> channel(n, nullptr);
     if (clip)

@@ -18,8 +18,7 @@ size_t gUnshown = 0;
 
 // The library hands its messages only to an object of its own stream interface.
 struct TNoteStream : Assimp::LogStream {
-    void write(const char* message) override
-    {
+    void write(const char* message) override {
         std::string s = message;
         // "Warn,  T0: text\n": the severity and thread go, the text stays.
         const size_t colon = s.find(": ");
@@ -31,8 +30,7 @@ struct TNoteStream : Assimp::LogStream {
     }
 };
 
-void ListenToLibrary()
-{
+void ListenToLibrary() {
     gNotes.clear();
     gUnshown = 0;
     if (Assimp::DefaultLogger::isNullLogger()) {
@@ -41,8 +39,7 @@ void ListenToLibrary()
     }
 }
 
-void PrintLibraryNotes(const std::string& skip)
-{
+void PrintLibraryNotes(const std::string& skip) {
     for (const std::string& n : gNotes)
         if (skip.empty() || n.find(skip) == std::string::npos)
             std::fprintf(stderr, "keldorin-import: the model library says: %s\n", n.c_str());
@@ -51,8 +48,7 @@ void PrintLibraryNotes(const std::string& skip)
     gUnshown = 0;
 }
 
-double LastKey(const aiAnimation& clip)
-{
+double LastKey(const aiAnimation& clip) {
     double last = 0;
     for (unsigned c = 0; c < clip.mNumChannels; ++c) {
         const aiNodeAnim* ch = clip.mChannels[c];
@@ -74,8 +70,7 @@ double LastKey(const aiAnimation& clip)
 
 }  // namespace
 
-int MendDurations(aiScene& scene)
-{
+int MendDurations(aiScene& scene) {
     int mended = 0;
     for (unsigned a = 0; a < scene.mNumAnimations; ++a) {
         aiAnimation* clip = scene.mAnimations ? scene.mAnimations[a] : nullptr;
@@ -90,8 +85,7 @@ int MendDurations(aiScene& scene)
 }
 
 const aiScene* ReadScene(Assimp::Importer& importer, const std::string& path, bool character, std::string& error,
-                         bool clipsOnly)
-{
+                         bool clipsOnly) {
     ListenToLibrary();
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     unsigned flags = aiProcess_GenSmoothNormals | aiProcess_JoinIdenticalVertices | aiProcess_SortByPType;
@@ -131,8 +125,7 @@ const aiScene* ReadScene(Assimp::Importer& importer, const std::string& path, bo
     return scene;
 }
 
-std::vector<int> MeshNodes(const aiScene& scene, const std::vector<const aiNode*>& flatNodes)
-{
+std::vector<int> MeshNodes(const aiScene& scene, const std::vector<const aiNode*>& flatNodes) {
     std::vector<int> node(scene.mNumMeshes, -1);
     for (size_t i = 0; i < flatNodes.size(); ++i)
         for (unsigned k = 0; k < flatNodes[i]->mNumMeshes; ++k) {

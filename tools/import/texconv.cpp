@@ -16,15 +16,13 @@ namespace {
 
 constexpr int kMaxSide = 1024;
 
-std::string Lower(std::string s)
-{
+std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
 }
 
 // A file name that our reader takes as it is: no spaces at the ends, no path, no keyword.
-std::string TextureName(const std::string& source, TTextureSet& set)
-{
+std::string TextureName(const std::string& source, TTextureSet& set) {
     std::string stem = fs::path(source).stem().string(), clean;
     for (char c : stem) clean += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '_';
     if (clean.empty()) clean = "texture";
@@ -36,8 +34,7 @@ std::string TextureName(const std::string& source, TTextureSet& set)
 bool SameName(const fs::path& a, const std::string& b) { return Lower(a.filename().string()) == Lower(b); }
 
 // An entry of dir named `name` in any case, of the kind asked for.
-bool FindInDir(const fs::path& dir, const std::string& name, bool folder, fs::path& found)
-{
+bool FindInDir(const fs::path& dir, const std::string& name, bool folder, fs::path& found) {
     std::error_code ec;
     const fs::path exact = dir / name;
     if (folder ? fs::is_directory(exact, ec) : fs::is_regular_file(exact, ec)) {
@@ -56,8 +53,7 @@ bool FindInDir(const fs::path& dir, const std::string& name, bool folder, fs::pa
 // Pictures with transparent pixels: laid over the matte colour, or the mean colour of the
 // opaque pixels (seams between a skin's layers then stay inconspicuous). RGBA in, RGB out.
 std::vector<unsigned char> Flatten(const unsigned char* rgba, size_t count, const TTextureSet& set,
-                                   const std::string& source)
-{
+                                   const std::string& source) {
     std::vector<unsigned char> rgb(count * 3);
     size_t clear = 0;
     double sum[3] = {0, 0, 0}, weight = 0;
@@ -83,8 +79,7 @@ std::vector<unsigned char> Flatten(const unsigned char* rgba, size_t count, cons
 }
 
 bool DecodeMemory(const unsigned char* data, size_t size, const TTextureSet& set, const std::string& source,
-                  TImage& out, std::string& why)
-{
+                  TImage& out, std::string& why) {
     int w = 0, h = 0, n = 0;
     if (size > 0x7fffffff) {
         why = "too large";
@@ -103,8 +98,7 @@ bool DecodeMemory(const unsigned char* data, size_t size, const TTextureSet& set
 }
 
 bool DecodeEmbedded(const aiTexture& tex, const TTextureSet& set, const std::string& source, TImage& out,
-                    std::string& why)
-{
+                    std::string& why) {
     if (tex.mHeight == 0)
         return DecodeMemory(reinterpret_cast<const unsigned char*>(tex.pcData), tex.mWidth, set, source, out, why);
     // Raw texels, BGRA, top row first.
@@ -123,8 +117,7 @@ bool DecodeEmbedded(const aiTexture& tex, const TTextureSet& set, const std::str
 }
 
 bool DecodeFile(const std::string& path, const TTextureSet& set, const std::string& source, TImage& out,
-                std::string& why)
-{
+                std::string& why) {
     std::ifstream f(path, std::ios::binary);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     if (bytes.empty()) {
@@ -136,8 +129,7 @@ bool DecodeFile(const std::string& path, const TTextureSet& set, const std::stri
 
 }  // namespace
 
-bool FitTexture(const unsigned char* rgbTopFirst, int width, int height, TImage& out)
-{
+bool FitTexture(const unsigned char* rgbTopFirst, int width, int height, TImage& out) {
     if (width <= 0 || height <= 0) return false;
     double w = width, h = height;
     if (w > kMaxSide || h > kMaxSide) {
@@ -162,8 +154,7 @@ bool FitTexture(const unsigned char* rgbTopFirst, int width, int height, TImage&
     return true;
 }
 
-std::string MaterialTexture(TTextureSet& set, const aiScene& scene, const aiMaterial& material)
-{
+std::string MaterialTexture(TTextureSet& set, const aiScene& scene, const aiMaterial& material) {
     aiString ref;
     if (material.GetTexture(aiTextureType_DIFFUSE, 0, &ref) != AI_SUCCESS &&
         material.GetTexture(aiTextureType_BASE_COLOR, 0, &ref) != AI_SUCCESS)
@@ -203,8 +194,7 @@ std::string MaterialTexture(TTextureSet& set, const aiScene& scene, const aiMate
 }
 
 bool FindPicture(const std::string& modelDir, const std::string& reference, std::string& found,
-                 const std::vector<std::string>& extraDirs)
-{
+                 const std::vector<std::string>& extraDirs) {
     std::string ref = reference;
     std::replace(ref.begin(), ref.end(), '\\', '/');
     std::error_code ec;
@@ -231,8 +221,7 @@ bool FindPicture(const std::string& modelDir, const std::string& reference, std:
     return false;
 }
 
-bool FileTexture(TTextureSet& set, const std::string& path, std::string& name, std::string& error)
-{
+bool FileTexture(TTextureSet& set, const std::string& path, std::string& name, std::string& error) {
     auto done = set.bySource.find(path);
     if (done != set.bySource.end() && done->second != "NOTEXTURE") {
         name = done->second;
@@ -250,8 +239,7 @@ bool FileTexture(TTextureSet& set, const std::string& path, std::string& name, s
     return true;
 }
 
-bool ParseColour(const std::string& text, unsigned char rgb[3])
-{
+bool ParseColour(const std::string& text, unsigned char rgb[3]) {
     if (text.find(',') != std::string::npos) {
         int v[3], used = 0;
         if (std::sscanf(text.c_str(), "%d,%d,%d%n", &v[0], &v[1], &v[2], &used) != 3 || used != int(text.size()))
