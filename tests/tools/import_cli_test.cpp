@@ -419,11 +419,14 @@ struct TGuardCase {
 void PrintTo(const TGuardCase& c, std::ostream* os) { *os << c.name; }
 
 const TGuardCase kGuards[] = {
-    {"Time", "X/BCN_Epileptic.X", "--time-limit 0.001", "the model library gave up after 0.001 s reading "},
     {"Memory", "X/BCN_Epileptic.X", "--memory-limit 1", "the model library ran out of memory (1 MB) reading "},
-    // A node list that never ends: the library's SMD reader loops for ever.
+    // A node list that never ends: the library's SMD reader loops for ever. A limit in a fraction of a
+    // second is said as given. (A real file under a tiny limit is no test: on a busy machine the
+    // importer may finish before the guard first looks at the clock.)
     {"EndlessLoop", "version 1\n\nnodes\n  0 \"TriangleTest0\"  -1\n", "--time-limit 1",
      "the model library gave up after 1 s reading "},
+    {"FractionOfASecond", "version 1\n\nnodes\n  0 \"TriangleTest0\"  -1\n", "--time-limit 0.25",
+     "the model library gave up after 0.25 s reading "},
 };
 
 class GuardedRead : public testing::TestWithParam<TGuardCase> {};
