@@ -35,24 +35,13 @@ void Frames(TCheckedFile& f) {
                    std::to_string(kCheckFrames) + " (frame 0 the bind pose, 1 to 9 the cycle) and fails at start-up");
 }
 
+std::vector<TMatrix4> WorldMatrices(const TSkelAnim& anim, size_t frame);
+
 void Skin(TCheckedFile& f) {
     const TSkelAnim& anim = f.model.anim;
     if (anim.actions.empty() || anim.actions[0].frames.empty()) return;
-    const std::vector<TNodeState>& bind = anim.actions[0].frames[0].nodes;
-    const size_t n = std::min(bind.size(), anim.nodes.size());
-    std::vector<TMatrix4> world(n);
-    for (size_t k = 0; k < n; ++k) {
-        TMatrix4 local{};
-        EulerToMatrix(local, bind[k].rot);
-        MatrixSetTranslation(local, bind[k].pos);
-        const int32_t parent = anim.nodes[k].parent;
-        if (parent >= 0 && static_cast<size_t>(parent) < k) {
-            world[k] = world[static_cast<size_t>(parent)];
-            MatrixMultiply(world[k], local);
-        } else {
-            world[k] = local;
-        }
-    }
+    const std::vector<TMatrix4> world = WorldMatrices(anim, 0);
+    const size_t n = world.size();
     std::vector<bool> weighted(n, false);
     for (const TVert& v : f.model.verts)
         for (const TWeight& w : v.weights)
