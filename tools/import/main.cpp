@@ -20,6 +20,7 @@
 
 #include "tools/import/axes.h"
 #include "tools/import/charimport.h"
+#include "tools/import/cliwords.h"
 #include "tools/import/guard.h"
 #include "tools/import/importrecord.h"
 #include "tools/import/outfolder.h"
@@ -54,17 +55,6 @@ const char* kUsage =
 int Usage(const std::string& why) {
     std::fprintf(stderr, "keldorin-import: %s\n%s%s", why.c_str(), kUsage, kRoomUsage);
     return 2;
-}
-
-int Fail(const std::string& input, const std::string& why) {
-    std::fprintf(stderr, "keldorin-import: %s: %s\n", input.c_str(), why.c_str());
-    return 1;
-}
-
-bool Number(const std::string& text, double& value) {
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return !text.empty() && end && *end == '\0' && std::isfinite(value);
 }
 
 struct TArgs {
@@ -102,9 +92,9 @@ std::string Parse(int argc, char** argv, TArgs& a) {
         } else if (ch && o == "--clip") {
             if (!next(a.clip)) return "--clip needs a name or an index";
         } else if (ch && o == "--height") {
-            if (!next(v) || !Number(v, a.height) || a.height <= 0) return "--height needs a positive number";
+            if (!next(v) || !ReadNumberWord(v, a.height) || a.height <= 0) return "--height needs a positive number";
         } else if (ch && o == "--range") {
-            if (!next(v) || !next(v2) || !Number(v, a.t0) || !Number(v2, a.t1) || a.t1 <= a.t0)
+            if (!next(v) || !next(v2) || !ReadNumberWord(v, a.t0) || !ReadNumberWord(v2, a.t1) || a.t1 <= a.t0)
                 return "--range needs two times in seconds, the second later";
             a.range = true;
         } else if (!ch && RoomOption(argc, argv, i, a.room, v)) {
@@ -122,10 +112,10 @@ std::string Parse(int argc, char** argv, TArgs& a) {
             if (!next(v) || !ParseColour(v, a.matte)) return "--matte needs a colour, RRGGBB in hex or R,G,B";
             a.matteGiven = true;
         } else if (o == "--time-limit") {
-            if (!next(v) || !Number(v, a.limits.seconds) || a.limits.seconds <= 0)
+            if (!next(v) || !ReadNumberWord(v, a.limits.seconds) || a.limits.seconds <= 0)
                 return "--time-limit needs a positive number of seconds";
         } else if (o == "--memory-limit") {
-            if (!next(v) || !Number(v, a.limits.memoryMb) || a.limits.memoryMb <= 0)
+            if (!next(v) || !ReadNumberWord(v, a.limits.memoryMb) || a.limits.memoryMb <= 0)
                 return "--memory-limit needs a positive number of megabytes";
         } else {
             return "unknown option \"" + o + "\" for " + a.kind;
@@ -283,18 +273,18 @@ int Character(const TArgs& a, const TOutputPlan& plan, const aiScene& scene) {
     Assimp::Importer animImporter;
     if (!a.anim.empty()) {
         opt.clips = AnimationScene(a, scene, animImporter, error);
-        if (!opt.clips) return Fail(a.anim, error);
+        if (!opt.clips) return ImportFailed(a.anim, error);
     }
     TTextureSet textures = Textures(a);
     TModel model{};
     TCharacterReport r;
-    if (!ImportCharacter(scene, opt, textures, model, r, error)) return Fail(a.input, error);
+    if (!ImportCharacter(scene, opt, textures, model, r, error)) return ImportFailed(a.input, error);
     TImportRecord record = Record(a);
     RecordText(record, "up", AxisName(r.axes.up));
     RecordText(record, "front", AxisName(r.axes.front));
     RecordText(record, "clip", r.clipName.empty() ? "-" : r.clipName);
     RecordNumbers(record, "height", {opt.height});
-    if (!WriteOutput(plan, "characteranimation.nft", model, true, textures, record, error)) return Fail(a.input, error);
+    if (!WriteOutput(plan, "characteranimation.nft", model, true, textures, record, error)) return ImportFailed(a.input, error);
 
     std::printf("%s -> %s/characteranimation.nft: %zu vertices, %zu faces, %d nodes and %d skin nodes, %zu textures\n",
                 a.input.c_str(), a.outDir.c_str(), model.verts.size(), model.faces.size(), r.boneNodes, r.skinNodes,
@@ -339,12 +329,12 @@ int Convert(const TArgs& a, const TOutputPlan& plan) {
         std::string error;
         const aiScene* scene = ReadScene(importer, a.input, a.kind == "character", error);
         GuardReadDone();
-        if (!scene) return Fail(a.input, error);
+        if (!scene) return ImportFailed(a.input, error);
         return a.kind == "character" ? Character(a, plan, *scene) : Room(a, plan, *scene);
     } catch (const std::exception& e) {
         std::error_code ec;
         std::filesystem::remove_all(plan.staging, ec);
-        return Fail(a.input, std::string("unexpected error: ") + e.what());
+        return ImportFailed(a.input, std::string("unexpected error: ") + e.what());
     }
 }
 
@@ -368,9 +358,9 @@ int main(int argc, char** argv) {
     const std::string bad = Parse(argc, argv, a);
     if (!bad.empty()) return Usage(bad);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(a.input, ec)) return Fail(a.input, "no such file");
+    if (!std::filesystem::is_regular_file(a.input, ec)) return ImportFailed(a.input, "no such file");
     TOutputPlan plan;
     std::string error;
-    if (!PlanOutput(a.outDir, plan, error)) return Fail(a.input, error);
+    if (!PlanOutput(a.outDir, plan, error)) return ImportFailed(a.input, error);
     return RunGuarded(a.input, a.limits, [&] { return Convert(a, plan); }, plan.staging);
 }

@@ -1,3 +1,4 @@
+#include "tools/import/cliwords.h"
 #include "tools/import/roomcommand.h"
 
 #include <algorithm>
@@ -31,17 +32,6 @@ constexpr size_t kPartsShown = 6;
 constexpr size_t kOutliers = 3;    // at most this many parts are taken for helpers that set the extent
 constexpr double kOutlier = 4;     // so many times the size of the next part
 constexpr size_t kFloorsShown = 6;
-
-int Fail(const std::string& input, const std::string& why) {
-    std::fprintf(stderr, "keldorin-import: %s: %s\n", input.c_str(), why.c_str());
-    return 1;
-}
-
-bool Number(const std::string& text, double& value) {
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return !text.empty() && end && *end == '\0' && std::isfinite(value);
-}
 
 // Rounding noise of the placement shown as the 0 it is.
 double Tidy(double v) { return std::fabs(v) < 1e-4 ? 0 : v; }
@@ -161,15 +151,15 @@ bool RoomOption(int argc, char** argv, int& i, TRoomArgs& a, std::string& why) {
     std::string v, v2, v3;
     why.clear();
     if (w == "--scale") {
-        if (!next(v) || !Number(v, o.scale) || o.scale <= 0) why = "--scale needs a positive number";
+        if (!next(v) || !ReadNumberWord(v, o.scale) || o.scale <= 0) why = "--scale needs a positive number";
         a.scaleGiven = true;
     } else if (w == "--units") {
         if (!next(o.units) || MetresPer(o.units) == 0) why = "--units takes m, cm, in or ft";
     } else if (w == "--fit") {
         o.fit = true;
     } else if (w == "--start") {
-        if (!next(v) || !next(v2) || !next(v3) || !Number(v, o.start.x) || !Number(v2, o.start.y) ||
-            !Number(v3, o.start.z))
+        if (!next(v) || !next(v2) || !next(v3) || !ReadNumberWord(v, o.start.x) || !ReadNumberWord(v2, o.start.y) ||
+            !ReadNumberWord(v3, o.start.z))
             why = "--start needs three numbers, a point of the file";
         o.hasStart = true;
     } else if (w == "--two-sided") {
@@ -179,7 +169,7 @@ bool RoomOption(int argc, char** argv, int& i, TRoomArgs& a, std::string& why) {
         o.drop.push_back(v);
     } else if (w == "--level") {
         double z = 0;
-        if (!next(v) || !Number(v, z)) why = "--level needs a height";
+        if (!next(v) || !ReadNumberWord(v, z)) why = "--level needs a height";
         if (o.levels.size() == 2) why = "--level is given at most twice: the guides place two levels";
         o.levels.push_back(z);
     } else {
@@ -199,7 +189,7 @@ int RoomConvert(const TRoomArgs& a, const std::string& input, const std::string&
     TModel model{};
     TRoomReport r;
     std::string error;
-    if (!ImportRoom(scene, a.opt, textures, model, r, error)) return Fail(input, error);
+    if (!ImportRoom(scene, a.opt, textures, model, r, error)) return ImportFailed(input, error);
     r.units = a.opt.units.empty() ? FormatUnits(input, scene) : a.opt.units;
     if (r.units.empty()) r.units = "none";
     r.metresPerUnit = MetresPer(r.units);
@@ -207,7 +197,7 @@ int RoomConvert(const TRoomArgs& a, const std::string& input, const std::string&
     RecordNumbers(record, "scale", {r.scale});
     RecordNumbers(record, "start", {r.start.x, r.start.y, r.start.z});
     if (r.metresPerUnit > 0) RecordNumbers(record, "metres_per_character", {kCharacterUnits / r.scale * r.metresPerUnit});
-    if (!WriteOutput(plan, "model.nft", model, false, textures, record, error)) return Fail(input, error);
+    if (!WriteOutput(plan, "model.nft", model, false, textures, record, error)) return ImportFailed(input, error);
 
     std::printf("%s -> %s/model.nft: %zu vertices, %zu faces, %zu textures; up %s\n", input.c_str(), outDir.c_str(),
                 model.verts.size(), model.faces.size(), textures.images.size(), AxisName(a.opt.up).c_str());
