@@ -1,4 +1,3 @@
-#include "tools/import/cliwords.h"
 #include "tools/import/roomcommand.h"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "tools/import/axes.h"
+#include "tools/import/cliwords.h"
 #include "tools/import/roomwalk.h"
 
 const char* kRoomUsage =
