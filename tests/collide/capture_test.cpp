@@ -9,6 +9,7 @@
 #include "model/opengl.h"
 #include "model/render.h"
 #include "tests/collide/fixture_rooms.h"
+#include "tests/support/gl_matrix.h"
 #include "tests/support/offscreen_gl.h"
 
 namespace {
@@ -22,20 +23,6 @@ protected:
 };
 
 void NothingToDraw() {}
-
-struct TMatrixGL {
-    float m[16];
-};
-
-TMatrixGL CurrentMatrix(GLenum which) {
-    TMatrixGL out;
-    glGetFloatv(which, out.m);
-    return out;
-}
-
-void ExpectMatrixNear(const TMatrixGL& got, const float (&want)[16], float tol) {
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(got.m[i], want[i], tol) << "element " << i;
-}
 
 // glOrtho(-50, 50, -50, 50, 1, 1000) written out.
 const float kOrthoTile[16] = {2.0f / 100, 0, 0, 0, 0, 2.0f / 100, 0, 0, 0, 0, -2.0f / 999, 0,

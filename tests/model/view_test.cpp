@@ -3,23 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "model/opengl.h"
+#include "tests/support/gl_matrix.h"
 #include "tests/support/offscreen_gl.h"
 
 namespace {
-
-struct TMatrixGL {
-    float m[16];
-};
-
-TMatrixGL CurrentMatrix(GLenum which) {
-    TMatrixGL out;
-    glGetFloatv(which, out.m);
-    return out;
-}
-
-void ExpectMatrixNear(const TMatrixGL& got, const float (&want)[16], float tol) {
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(got.m[i], want[i], tol) << "element " << i;
-}
 
 TEST(ViewTest, ViewProjectionIsTheMainPerspective) {
     ASSERT_TRUE(OffscreenGLInit(640, 480));
