@@ -53,6 +53,20 @@ run_case() {
     PROGRAM_PID= PROGRAM_STATUS=
 }
 
+guard_of() { ps -o pid=,comm= --ppid "$1" | awk '$2 ~ /^keldorin-displa/ {print $1}' || true; }
+
+# new_guard OLD: true once the program has a guard other than OLD (within 5 s); its pid is
+# in NEW_GUARD.
+new_guard() {
+    local i
+    for i in $(seq 50); do
+        NEW_GUARD=$(guard_of "$PROGRAM_PID")
+        [ -n "$NEW_GUARD" ] && [ "$NEW_GUARD" != "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # A guard that is gone (killed on its own) costs the program nothing: F1 still puts the mode
 # back and opens a window, and Esc ends the program with status 0.
 guard_gone_case() {
@@ -65,6 +79,8 @@ guard_gone_case() {
     kill -KILL "$guard"
     gone "$guard" || fail "the guard did not end"
     wait_textured "$WORK/loaded.png" "$wnd"  # keys count from the first frame after loading on
+    # The program starts the next guard between frames; a key pressed meanwhile waits for it.
+    new_guard "$guard" || fail "no new guard within 5 s of the first one's end"
     press "$wnd" F1
     sleep 1
     program_running || fail "the program ended when it put the mode back without its guard: status $PROGRAM_STATUS"
@@ -77,7 +93,6 @@ guard_gone_case() {
     PROGRAM_PID= PROGRAM_STATUS=
 }
 
-guard_of() { ps -o pid=,comm= --ppid "$1" | awk '$2 ~ /^keldorin-displa/ {print $1}' || true; }
 
 start_fullscreen() {
     answer_box "$(wait_box 'Start FullScreen?')" Return
@@ -104,19 +119,15 @@ ended_by() {
 # The guard killed on its own: the program starts another at its next frame, so that a later
 # TERM, INT or KILL still has the mode put back.
 replaced_guard_case() {
-    local signal=$1 target=$2 when=$3 guard again i
+    local signal=$1 target=$2 when=$3 guard again
     mode_back || fail "the desktop's mode is not in force before the replaced-guard $signal case"
     start_program
     start_fullscreen
     guard=$(guard_of "$PROGRAM_PID")
     [ -n "$guard" ] || fail "no display guard beside the fullscreen program"
     kill -KILL "$guard"
-    for i in $(seq 50); do
-        again=$(guard_of "$PROGRAM_PID")
-        [ -n "$again" ] && [ "$again" != "$guard" ] && break
-        sleep 0.1
-    done
-    [ -n "$again" ] && [ "$again" != "$guard" ] || fail "no new guard within 5 s of the first one's end"
+    new_guard "$guard" || fail "no new guard within 5 s of the first one's end"
+    again=$NEW_GUARD
     if [ "$target" = group ]; then kill "-$signal" -- "-$PROGRAM_PID"; else kill "-$signal" "$PROGRAM_PID"; fi
     ended_by "$signal" "guard $guard killed, $again in its place" "$when"
     gone "$again" || fail "the new guard $again outlived the program"

@@ -171,12 +171,18 @@ wait_exit() {
     fail "the program did not end within $limit s"
 }
 
-# press WINDOW KEY...: real key presses into the focused main window.
+# press WINDOW KEY...: real key presses into the focused main window, each held as long as a
+# person holds a key. The program reads its keys once a frame, so a press released before the
+# next frame (a busy machine, or the program busy between frames) is never seen; xdotool's own
+# taps last 40 ms.
 press() {
-    local wnd=$1
+    local wnd=$1 key
     shift
     xdotool windowactivate --sync "$wnd" 2>/dev/null || true
-    xdotool key --delay 80 "$@"
+    for key in "$@"; do
+        hold_key "$key" 0.25
+        sleep 0.1
+    done
 }
 
 # hold WINDOW KEY SECONDS: the key held down (the X server repeats it) and released.
