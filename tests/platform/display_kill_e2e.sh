@@ -84,7 +84,7 @@ guard_gone_case() {
     press "$wnd" F1
     sleep 1
     program_running || fail "the program ended when it put the mode back without its guard: status $PROGRAM_STATUS"
-    wnd=$(wait_window)
+    wnd=$(wait_window 30 "$wnd")
     mode_back 5 || fail "F1 did not put the desktop's mode back: $(current_mode)"
     press "$wnd" Escape
     wait_exit

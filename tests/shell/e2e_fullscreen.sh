@@ -37,7 +37,7 @@ log "fullscreen: $(colours "$WORK/full1.png") colours"
 press "$wnd" F1
 sleep 1
 box_exists Error && fail "an error box appeared at the switch"
-wnd=$(wait_window)
+wnd=$(wait_window 30 "$wnd")
 expect_windowed "$wnd"
 wait_textured "$WORK/window.png" "$wnd" 10
 wait_steady "$WORK/window.png" "$wnd"
@@ -49,7 +49,7 @@ awk -v d="$d" 'BEGIN {exit !(d < 0.15 * 640 * 480)}' || fail "the view changed a
 
 press "$wnd" F1
 sleep 1
-wnd=$(wait_window)
+wnd=$(wait_window 30 "$wnd")
 expect_fullscreen "$wnd"
 wait_textured "$WORK/full2.png" "$wnd" 10
 log "fullscreen again: $(colours "$WORK/full2.png") colours"

@@ -117,13 +117,15 @@ box_exists() { xwininfo -name "$1" >/dev/null 2>&1; }
 # answer_box ID KEY: a real key press into the box.
 answer_box() { xdotool key --window "$1" "$2"; }
 
-# wait_window [seconds]: prints the id of the program's visible main window.
+# wait_window [seconds [OLD]]: prints the id of the program's visible main window; with OLD,
+# of one other than OLD (the window F1 opens in place of the old one, which a busy machine may
+# still show a while after the press).
 wait_window() {
-    local limit=${1:-30} id i
+    local limit=${1:-30} old=${2:-} id i
     # Polled: a search dies of an X error when a window (a box) goes away meanwhile.
     for i in $(seq $((limit * 10))); do
         id=$(window_named "$TITLE")
-        if [ -n "$id" ]; then
+        if [ -n "$id" ] && [ "$id" != "$old" ]; then
             echo "$id"
             return 0
         fi
@@ -267,6 +269,19 @@ wait_textured() {
         sleep 0.5
     done
     fail "the window never showed a textured picture (colours: ${n:-none}, coloured fraction: ${c:-none})"
+}
+
+# wait_drawn FILE WINDOW [seconds]: waits until the window shows a frame of the program's (more
+# than a few colours: an untextured room too), leaving the screenshot in FILE.
+wait_drawn() {
+    local file=$1 wnd=$2 limit=${3:-60} i
+    for i in $(seq $((limit * 2))); do
+        program_running || fail "the program ended while loading: status $PROGRAM_STATUS"
+        shot "$file" "$wnd" 2>/dev/null || true
+        [ -s "$file" ] && [ "$(colours "$file")" -ge 16 ] && return 0
+        sleep 0.5
+    done
+    fail "the window never showed a drawn frame"
 }
 
 # CPU time (clock ticks) the program's process has used so far.

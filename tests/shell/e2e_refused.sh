@@ -25,7 +25,7 @@ wait_textured "$WORK/refused.png" "$wnd"
 press "$wnd" F1
 sleep 1.5
 box_exists Error && fail "F1 tried fullscreen again instead of opening a normal window"
-wnd=$(wait_window)
+wnd=$(wait_window 30 "$wnd")
 read -r x y w h < <(client_geometry "$wnd")
 [ "$w $h" = "640 480" ] || fail "after F1 the client area is ${w}x${h}, not 640x480"
 wait_textured "$WORK/afterF1.png" "$wnd" 10

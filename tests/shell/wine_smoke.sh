@@ -242,6 +242,18 @@ scenario_plain() {
 }
 
 # --- 2. virtual desktop: windowed, F1 to 640 x 480 fullscreen and back, Esc ---------------
+
+# desktop_becomes "W H": waits up to 10 s for Wine's virtual desktop to take that size.
+desktop_becomes() {
+  local i x y w h
+  for i in $(seq 100); do
+    read -r x y w h < <(window_geometry "$desk")
+    [ "$w $h" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 scenario_desktop() {
   say "smoke test in Wine's virtual desktop"
   set_desktop on
@@ -257,7 +269,7 @@ scenario_desktop() {
       check_scene desktop-windowed "$id"
       focus "$id"
       press F1
-      sleep 2
+      desktop_becomes "640 480"
       id=$(find_window "$title" 30) || fail "no window after F1"
       read -r x y w h < <(window_geometry "$desk")
       say "after F1: desktop ${w}x$h"
@@ -272,7 +284,7 @@ scenario_desktop() {
       fi
       focus "$id"
       press F1
-      sleep 2
+      desktop_becomes "1024 768"
       read -r x y w h < <(window_geometry "$desk")
       [ "$w $h" = "1024 768" ] && pass "display mode restored" || fail "display is ${w}x$h after the second F1"
       if id=$(find_window "$title" 30); then

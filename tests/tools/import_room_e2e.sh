@@ -64,7 +64,7 @@ view_from_inside() {
     answer_box "$(wait_box 'Start FullScreen?')" Escape
     local wnd
     wnd=$(wait_window)
-    sleep 1
+    wait_drawn "$WORK/view.png" "$wnd" >&2  # loading and the capture come first
     wait_steady "$WORK/view.png" "$wnd" >&2
     box_exists 'Application Error' && fail "the program reported an error"
     clear_fraction "$WORK/view.png"
