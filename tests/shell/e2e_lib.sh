@@ -254,35 +254,31 @@ colourful_fraction() {
     convert "$1" -colorspace HSL -channel G -separate +channel -threshold 20% -format '%[fx:mean]' info:
 }
 
-# wait_textured FILE WINDOW [seconds]: waits until the window shows the textured room (loading
-# and the height-field capture come first), leaving the last screenshot in FILE.
-wait_textured() {
-    local file=$1 wnd=$2 limit=${3:-60} i n c
+# wait_picture FILE WINDOW SECONDS COLOURS COLOURFUL WHAT: waits until a screenshot of the window
+# has at least COLOURS distinct colours and at least the fraction COLOURFUL of clearly coloured
+# pixels, leaving the last screenshot in FILE; WHAT names the picture in the failure.
+wait_picture() {
+    local file=$1 wnd=$2 limit=$3 least=$4 colourful=$5 what=$6 i n c
     for i in $(seq $((limit * 2))); do
         program_running || fail "the program ended while loading: status $PROGRAM_STATUS"
         shot "$file" "$wnd" 2>/dev/null || true
         if [ -s "$file" ]; then
             n=$(colours "$file")
             c=$(colourful_fraction "$file")
-            if [ "$n" -ge 500 ] && awk -v c="$c" 'BEGIN {exit !(c >= 0.1)}'; then return 0; fi
+            if [ "$n" -ge "$least" ] && awk -v c="$c" -v m="$colourful" 'BEGIN {exit !(c >= m)}'; then return 0; fi
         fi
         sleep 0.5
     done
-    fail "the window never showed a textured picture (colours: ${n:-none}, coloured fraction: ${c:-none})"
+    fail "the window never showed $what (colours: ${n:-none}, coloured fraction: ${c:-none})"
 }
+
+# wait_textured FILE WINDOW [seconds]: waits until the window shows the textured room (loading
+# and the height-field capture come first), leaving the last screenshot in FILE.
+wait_textured() { wait_picture "$1" "$2" "${3:-60}" 500 0.1 "a textured picture"; }
 
 # wait_drawn FILE WINDOW [seconds]: waits until the window shows a frame of the program's (more
 # than a few colours: an untextured room too), leaving the screenshot in FILE.
-wait_drawn() {
-    local file=$1 wnd=$2 limit=${3:-60} i
-    for i in $(seq $((limit * 2))); do
-        program_running || fail "the program ended while loading: status $PROGRAM_STATUS"
-        shot "$file" "$wnd" 2>/dev/null || true
-        [ -s "$file" ] && [ "$(colours "$file")" -ge 16 ] && return 0
-        sleep 0.5
-    done
-    fail "the window never showed a drawn frame"
-}
+wait_drawn() { wait_picture "$1" "$2" "${3:-60}" 16 0 "a drawn frame"; }
 
 # CPU time (clock ticks) the program's process has used so far.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$PROGRAM_PID/stat"; }
