@@ -24,6 +24,22 @@ mode_back() {
     return 1
 }
 
+# guard_of PID: the pid of the program's display guard, or nothing (never fails: ps finds
+# no child at all once the guard is gone).
+guard_of() { ps -o pid=,comm= --ppid "$1" | awk '$2 ~ /^keldorin-displa/ {print $1}' || true; }
+
+# new_guard OLD: true once the program has a guard other than OLD (within 5 s); its pid is
+# in NEW_GUARD.
+new_guard() {
+    local i
+    for i in $(seq 50); do
+        NEW_GUARD=$(guard_of "$PROGRAM_PID")
+        [ -n "$NEW_GUARD" ] && [ "$NEW_GUARD" != "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # case SIGNAL TARGET WHEN: TARGET "group" or "program"; WHEN "at-exit" (the mode is back by the
 # time the program has ended) or "after" (the guard puts it back shortly after).
 run_case() {
@@ -33,7 +49,7 @@ run_case() {
     answer_box "$(wait_box 'Start FullScreen?')" Return
     wait_window >/dev/null
     [ "$(current_mode)" = 640x480 ] || fail "the program did not switch the display: $(current_mode)"
-    guard=$(ps -o pid=,comm= --ppid "$PROGRAM_PID" | awk '$2 ~ /^keldorin-displa/ {print $1}')
+    guard=$(guard_of "$PROGRAM_PID")
     [ -n "$guard" ] || fail "no display guard beside the fullscreen program"
     if [ "$target" = group ]; then kill "-$signal" -- "-$PROGRAM_PID"; else kill "-$signal" "$PROGRAM_PID"; fi
     wait_exit
@@ -53,20 +69,6 @@ run_case() {
     PROGRAM_PID= PROGRAM_STATUS=
 }
 
-guard_of() { ps -o pid=,comm= --ppid "$1" | awk '$2 ~ /^keldorin-displa/ {print $1}' || true; }
-
-# new_guard OLD: true once the program has a guard other than OLD (within 5 s); its pid is
-# in NEW_GUARD.
-new_guard() {
-    local i
-    for i in $(seq 50); do
-        NEW_GUARD=$(guard_of "$PROGRAM_PID")
-        [ -n "$NEW_GUARD" ] && [ "$NEW_GUARD" != "$1" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 # A guard that is gone (killed on its own) costs the program nothing: F1 still puts the mode
 # back and opens a window, and Esc ends the program with status 0.
 guard_gone_case() {
@@ -74,7 +76,7 @@ guard_gone_case() {
     start_program
     answer_box "$(wait_box 'Start FullScreen?')" Return
     wnd=$(wait_window)
-    guard=$(ps -o pid=,comm= --ppid "$PROGRAM_PID" | awk '$2 ~ /^keldorin-displa/ {print $1}')
+    guard=$(guard_of "$PROGRAM_PID")
     [ -n "$guard" ] || fail "no display guard beside the fullscreen program"
     kill -KILL "$guard"
     gone "$guard" || fail "the guard did not end"
