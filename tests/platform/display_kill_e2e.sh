@@ -40,17 +40,29 @@ new_guard() {
     return 1
 }
 
+# start_fullscreen: answers Yes and waits for the fullscreen window, whose id is in WND.
+start_fullscreen() {
+    answer_box "$(wait_box 'Start FullScreen?')" Return
+    WND=$(wait_window)
+    [ "$(current_mode)" = 640x480 ] || fail "the program did not switch the display: $(current_mode)"
+}
+
+# start_guarded CASE: from the desktop's own mode, starts the program in fullscreen (its window in
+# WND) and finds its display guard (in GUARD).
+start_guarded() {
+    mode_back || fail "the desktop's mode is not in force before the $1 case: $(current_mode)"
+    start_program
+    start_fullscreen
+    GUARD=$(guard_of "$PROGRAM_PID")
+    [ -n "$GUARD" ] || fail "no display guard beside the fullscreen program"
+}
+
 # case SIGNAL TARGET WHEN: TARGET "group" or "program"; WHEN "at-exit" (the mode is back by the
 # time the program has ended) or "after" (the guard puts it back shortly after).
 run_case() {
     local signal=$1 target=$2 when=$3 guard status
-    mode_back || fail "the desktop's mode is not in force before the $signal case: $(current_mode)"
-    start_program
-    answer_box "$(wait_box 'Start FullScreen?')" Return
-    wait_window >/dev/null
-    [ "$(current_mode)" = 640x480 ] || fail "the program did not switch the display: $(current_mode)"
-    guard=$(guard_of "$PROGRAM_PID")
-    [ -n "$guard" ] || fail "no display guard beside the fullscreen program"
+    start_guarded "$signal"
+    guard=$GUARD
     if [ "$target" = group ]; then kill "-$signal" -- "-$PROGRAM_PID"; else kill "-$signal" "$PROGRAM_PID"; fi
     wait_exit
     status=$PROGRAM_STATUS
@@ -73,11 +85,8 @@ run_case() {
 # back and opens a window, and Esc ends the program with status 0.
 guard_gone_case() {
     local guard wnd
-    start_program
-    answer_box "$(wait_box 'Start FullScreen?')" Return
-    wnd=$(wait_window)
-    guard=$(guard_of "$PROGRAM_PID")
-    [ -n "$guard" ] || fail "no display guard beside the fullscreen program"
+    start_guarded guard-gone
+    guard=$GUARD wnd=$WND
     kill -KILL "$guard"
     gone "$guard" || fail "the guard did not end"
     wait_textured "$WORK/loaded.png" "$wnd"  # keys count from the first frame after loading on
@@ -95,12 +104,6 @@ guard_gone_case() {
     PROGRAM_PID= PROGRAM_STATUS=
 }
 
-
-start_fullscreen() {
-    answer_box "$(wait_box 'Start FullScreen?')" Return
-    wait_window >/dev/null
-    [ "$(current_mode)" = 640x480 ] || fail "the program did not switch the display: $(current_mode)"
-}
 
 # ended_by SIGNAL WHAT WHEN: the program has ended with the signal's status and the desktop's
 # mode is back (WHEN as in run_case).
@@ -122,11 +125,8 @@ ended_by() {
 # TERM, INT or KILL still has the mode put back.
 replaced_guard_case() {
     local signal=$1 target=$2 when=$3 guard again
-    mode_back || fail "the desktop's mode is not in force before the replaced-guard $signal case"
-    start_program
-    start_fullscreen
-    guard=$(guard_of "$PROGRAM_PID")
-    [ -n "$guard" ] || fail "no display guard beside the fullscreen program"
+    start_guarded "replaced-guard $signal"
+    guard=$GUARD
     kill -KILL "$guard"
     new_guard "$guard" || fail "no new guard within 5 s of the first one's end"
     again=$NEW_GUARD
@@ -139,11 +139,8 @@ replaced_guard_case() {
 # program runs again: the handler finds no guard and has one of its own put the mode back.
 no_guard_at_signal_case() {
     local signal=$1 guard
-    mode_back || fail "the desktop's mode is not in force before the no-guard $signal case"
-    start_program
-    start_fullscreen
-    guard=$(guard_of "$PROGRAM_PID")
-    [ -n "$guard" ] || fail "no display guard beside the fullscreen program"
+    start_guarded "no-guard $signal"
+    guard=$GUARD
     kill -STOP "$PROGRAM_PID"
     kill -KILL "$guard"
     gone "$guard" || fail "the guard did not end"
