@@ -330,15 +330,21 @@ scenario_missing_model() {
 }
 
 # --- 4. a missing texture: both boxes name the path as the program built it ---------------
+# without_texture NAME: a copy of the program's folder, $smoke/NAME, with its first texture
+# gone: the folder in broken, the texture's name in texture, the window trace to keep in trace.
+without_texture() {
+  broken=$smoke/$1
+  cp -r "$dist" "$broken"
+  texture=$(cd "$broken/kafe" && ls -- *.bmp | sort | head -n 1)
+  rm "$broken/kafe/$texture"
+  trace=$smoke/$1.trace
+}
+
 scenario_missing_texture() {
   set_desktop off
   focus_target=
   say "smoke test with a missing texture"
-  broken=$smoke/notexture
-  cp -r "$dist" "$broken"
-  texture=$(cd "$broken/kafe" && ls -- *.bmp | sort | head -n 1)
-  rm "$broken/kafe/$texture"
-  trace=$smoke/notexture.trace
+  without_texture notexture
   start_game "$broken" "$trace"
   answer_question "$trace" n
   # The trace doubles each backslash and escapes the one double quote.
@@ -376,11 +382,7 @@ scenario_fullscreen_box() {
   say "smoke test with a missing texture in fullscreen"
   set_desktop on
   focus_target=desktop
-  broken=$smoke/fullnotexture
-  cp -r "$dist" "$broken"
-  texture=$(cd "$broken/kafe" && ls -- *.bmp | sort | head -n 1)
-  rm "$broken/kafe/$texture"
-  trace=$smoke/fullnotexture.trace
+  without_texture fullnotexture
   start_game "$broken" "$trace"
   if ! desk=$(find_window "$desktop_title" 30); then fail "no virtual desktop window"; stop_game; return; fi
   answer_question "$trace" y
