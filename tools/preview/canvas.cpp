@@ -12,6 +12,14 @@ TCanvas Blank(int width, int height, TColour colour) {
     return c;
 }
 
+void MarkLine(float x0, float y0, float z0, float x1, float y1, float z1, TColour c) {
+    glColor3ub(c.r, c.g, c.b);
+    glBegin(GL_LINES);
+    glVertex3f(x0, y0, z0);
+    glVertex3f(x1, y1, z1);
+    glEnd();
+}
+
 TCanvas ReadFramebuffer(int width, int height) {
     glFinish();
     std::vector<uint8_t> up(static_cast<size_t>(width) * height * 3);

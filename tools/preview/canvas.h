@@ -26,6 +26,10 @@ constexpr TColour kHeightColour{255, 220, 0};   // the 14-unit mark, the start m
 constexpr TColour kLevelColour{0, 200, 255};    // capture levels
 constexpr TColour kSheetColour{24, 24, 24};
 
+// A mark over a picture: one GL line from (x0, y0, z0) to (x1, y1, z1) in the current view,
+// in colour c (the caller sets the state the mark is drawn in).
+void MarkLine(float x0, float y0, float z0, float x1, float y1, float z1, TColour c);
+
 TCanvas Blank(int width, int height, TColour colour);
 TCanvas ReadFramebuffer(int width, int height);
 void Paste(TCanvas& sheet, const TCanvas& picture, int x, int y);

@@ -46,14 +46,6 @@ void Extend(const TModel& m, TBox& box) {
     }
 }
 
-void Line(float x0, float y0, float z0, float x1, float y1, float z1, TColour c) {
-    glColor3ub(c.r, c.g, c.b);
-    glBegin(GL_LINES);
-    glVertex3f(x0, y0, z0);
-    glVertex3f(x1, y1, z1);
-    glEnd();
-}
-
 // The ground line and the 14-unit mark, across the view, drawn over the figure's depth.
 void Marks(float half, bool alongY) {
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
@@ -62,10 +54,10 @@ void Marks(float half, bool alongY) {
     glDisable(GL_DEPTH_TEST);
     glLineWidth(1);
     const float a = alongY ? 0 : half, b = alongY ? half : 0;
-    Line(-a, -b, 0, a, b, 0, kGroundColour);
+    MarkLine(-a, -b, 0, a, b, 0, kGroundColour);
     glEnable(GL_LINE_STIPPLE);
     glLineStipple(2, 0x3333);
-    Line(-a, -b, kOurHeight, a, b, kOurHeight, kHeightColour);
+    MarkLine(-a, -b, kOurHeight, a, b, kOurHeight, kHeightColour);
     glPopAttrib();
 }
 

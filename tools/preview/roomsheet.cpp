@@ -20,14 +20,6 @@ constexpr float kAboveClearance = 20;
 
 TModel room = {};
 
-void Line(float x0, float y0, float z0, float x1, float y1, float z1, TColour c) {
-    glColor3ub(c.r, c.g, c.b);
-    glBegin(GL_LINES);
-    glVertex3f(x0, y0, z0);
-    glVertex3f(x1, y1, z1);
-    glEnd();
-}
-
 void BeginMarks() {
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
     glDisable(GL_TEXTURE_2D);
@@ -36,7 +28,7 @@ void BeginMarks() {
     glLineWidth(3);
 }
 
-void Pole(float ground) { Line(0, 0, ground, 0, 0, ground + kFigure, kHeightColour); }
+void Pole(float ground) { MarkLine(0, 0, ground, 0, 0, ground + kFigure, kHeightColour); }
 
 std::string Num(double v) {
     char buf[32];
@@ -95,12 +87,12 @@ bool RoomSheet(const std::string& dir, TCanvas& sheet, TRoomFacts& facts) {
     DrawModel(room);
     BeginMarks();
     const float top = g + kAboveClearance - 1;
-    Line(-kSquare + 0.5f, -kSquare + 0.5f, top, kSquare - 0.5f, -kSquare + 0.5f, top, kGroundColour);
-    Line(kSquare - 0.5f, -kSquare + 0.5f, top, kSquare - 0.5f, kSquare - 0.5f, top, kGroundColour);
-    Line(kSquare - 0.5f, kSquare - 0.5f, top, -kSquare + 0.5f, kSquare - 0.5f, top, kGroundColour);
-    Line(-kSquare + 0.5f, kSquare - 0.5f, top, -kSquare + 0.5f, -kSquare + 0.5f, top, kGroundColour);
-    Line(-6, 0, top, 6, 0, top, kHeightColour);
-    Line(0, -6, top, 0, 6, top, kHeightColour);
+    MarkLine(-kSquare + 0.5f, -kSquare + 0.5f, top, kSquare - 0.5f, -kSquare + 0.5f, top, kGroundColour);
+    MarkLine(kSquare - 0.5f, -kSquare + 0.5f, top, kSquare - 0.5f, kSquare - 0.5f, top, kGroundColour);
+    MarkLine(kSquare - 0.5f, kSquare - 0.5f, top, -kSquare + 0.5f, kSquare - 0.5f, top, kGroundColour);
+    MarkLine(-kSquare + 0.5f, kSquare - 0.5f, top, -kSquare + 0.5f, -kSquare + 0.5f, top, kGroundColour);
+    MarkLine(-6, 0, top, 6, 0, top, kHeightColour);
+    MarkLine(0, -6, top, 0, 6, top, kHeightColour);
     glPopAttrib();
     Paste(sheet, ReadFramebuffer(kRoomTopSize, kRoomTopSize), kRoomAboveX, kRoomAboveY);
 
@@ -129,9 +121,9 @@ bool RoomSheet(const std::string& dir, TCanvas& sheet, TRoomFacts& facts) {
     BeginMarks();
     const float nearY = static_cast<float>(eyeY + 2);
     glLineWidth(1);
-    for (float level : facts.levels) Line(midX - halfX, nearY, level, midX + halfX, nearY, level, kLevelColour);
+    for (float level : facts.levels) MarkLine(midX - halfX, nearY, level, midX + halfX, nearY, level, kLevelColour);
     glLineWidth(3);
-    Line(0, nearY, g, 0, nearY, g + kFigure, kHeightColour);
+    MarkLine(0, nearY, g, 0, nearY, g + kFigure, kHeightColour);
     glPopAttrib();
     Paste(sheet, ReadFramebuffer(kRoomSideWidth - 200, kRoomSideHeight), kRoomSideX, kRoomSideY);
     for (int k = 0; k < kLayerCount; ++k) {
